@@ -1,0 +1,49 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Array;
+class String;
+
+/// A map from text keys to reference-counted objects; it holds a reference to each value.
+class Dictionary : public Ref {
+public:
+    /// A new empty dictionary, autoreleased.
+    static Dictionary* create();
+
+    Dictionary() = default;
+    ~Dictionary() override;
+
+    std::size_t count() const { return items_.size(); }
+    /// The value under `key`, or null.
+    Ref* objectForKey(const std::string& key) const;
+    /// The value under `key` when it is a T, otherwise null.
+    template <class T>
+    T* objectForKeyAs(const std::string& key) const {
+        return dynamic_cast<T*>(objectForKey(key));
+    }
+    String* stringForKey(const std::string& key) const;
+    Array* arrayForKey(const std::string& key) const;
+    Dictionary* dictionaryForKey(const std::string& key) const;
+
+    /// Stores `object` under `key`, replacing (and releasing) any earlier value.
+    void setObject(Ref* object, const std::string& key);
+    void removeObjectForKey(const std::string& key);
+    void removeAllObjects();
+    /// The keys in sorted order.
+    std::vector<std::string> allKeys() const;
+
+    std::map<std::string, Ref*>::const_iterator begin() const { return items_.begin(); }
+    std::map<std::string, Ref*>::const_iterator end() const { return items_.end(); }
+
+private:
+    std::map<std::string, Ref*> items_;
+};
+
+} // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/base/FileUtils.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+FileUtils& FileUtils::instance() {
+    static FileUtils files;
+    return files;
+}
+
+void FileUtils::setResourceRoot(std::string root) { root_ = root.empty() ? "." : std::move(root); }
+
+void FileUtils::setResourceDirectory(std::string directory) { directory_ = std::move(directory); }
+
+void FileUtils::setWritableDirectory(std::string directory) {
+    writable_ = directory.empty() ? "." : std::move(directory);
+    std::error_code error;
+    std::filesystem::create_directories(writable_, error);
+    if (error) {
+        log(LogPriority::Error, "FILES", "cannot create the data directory %s: %s", writable_.c_str(),
+            error.message().c_str());
+    }
+}
+
+bool FileUtils::fileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+std::string FileUtils::fullPathFor(const std::string& name) const {
+    if (name.empty()) {
+        return {};
+    }
+    if (name.front() == '/') {
+        return fileExists(name) ? name : std::string();
+    }
+    if (!directory_.empty()) {
+        std::string candidate = root_ + "/" + directory_ + "/" + name;
+        if (fileExists(candidate)) {
+            return candidate;
+        }
+    }
+    std::string candidate = root_ + "/" + name;
+    return fileExists(candidate) ? candidate : std::string();
+}
+
+std::optional<std::vector<std::uint8_t>> FileUtils::readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> FileUtils::readAsset(const std::string& name) const {
+    std::string path = fullPathFor(name);
+    if (path.empty()) {
+        log(LogPriority::Error, "FILES", "asset not found: %s (searched %s/%s and %s)", name.c_str(), root_.c_str(),
+            directory_.c_str(), root_.c_str());
+        return std::nullopt;
+    }
+    auto bytes = readFile(path);
+    if (!bytes) {
+        log(LogPriority::Error, "FILES", "cannot read %s", path.c_str());
+    }
+    return bytes;
+}
+
+} // namespace engine

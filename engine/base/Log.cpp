@@ -1,0 +1,81 @@
+#include "engine/base/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+LogSink& sink() {
+    static LogSink instance;
+    return instance;
+}
+
+LogPriority& threshold() {
+    static LogPriority value = LogPriority::Debug;
+    return value;
+}
+
+char priorityLetter(LogPriority priority) {
+    switch (priority) {
+    case LogPriority::Verbose:
+        return 'V';
+    case LogPriority::Debug:
+        return 'D';
+    case LogPriority::Info:
+        return 'I';
+    case LogPriority::Warn:
+        return 'W';
+    case LogPriority::Error:
+        return 'E';
+    }
+    return '?';
+}
+
+} // namespace
+
+void log(LogPriority priority, const char* tag, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    char buffer[1024];
+    int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    std::string message;
+    if (length >= static_cast<int>(sizeof buffer)) {
+        message.resize(static_cast<std::size_t>(length) + 1);
+        va_start(args, format);
+        std::vsnprintf(message.data(), message.size(), format, args);
+        va_end(args);
+        message.pop_back();
+    } else if (length > 0) {
+        message.assign(buffer, static_cast<std::size_t>(length));
+    }
+#ifdef __ANDROID__
+    __android_log_write(static_cast<int>(priority), tag, message.c_str());
+#else
+    if (priority >= threshold()) {
+        std::fprintf(stderr, "%c %s: %s\n", priorityLetter(priority), tag, message.c_str());
+    }
+#endif
+    if (sink()) {
+        sink()(priority, tag, message);
+    }
+}
+
+void setLogSink(LogSink newSink) { sink() = std::move(newSink); }
+
+void setLogThreshold(LogPriority value) { threshold() = value; }
+
+void assertionFailed(const char* condition, const char* message, const char* file, int line) {
+    log(LogPriority::Error, "ASSERT", "%s:%d: %s (%s)", file, line, message, condition);
+    std::abort();
+}
+
+} // namespace engine

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/Array.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/String.h"
+
+using namespace engine;
+
+namespace {
+
+struct Counted : Ref {
+    static inline int alive = 0;
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
+    bool init(bool ok) { return ok; }
+};
+
+} // namespace
+
+TEST(RefTest, AutoreleasedObjectLivesUntilTheDrainUnlessRetained) {
+    auto* kept = createAutoreleased<Counted>(&Counted::init, true);
+    auto* dropped = createAutoreleased<Counted>(&Counted::init, true);
+    EXPECT_EQ(createAutoreleased<Counted>(&Counted::init, false), nullptr);
+    EXPECT_EQ(Counted::alive, 2);
+    kept->retain();
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(Counted::alive, 1);
+    EXPECT_EQ(kept->getReferenceCount(), 1u);
+    (void)dropped;
+    kept->release();
+    EXPECT_EQ(Counted::alive, 0);
+}
+
+TEST(RefTest, ContainersHoldReferences) {
+    {
+        RefPtr<Array> array = Array::create();
+        RefPtr<Dictionary> dictionary = Dictionary::create();
+        array->addObject(new Counted);
+        array->objectAtIndex(0)->release(); // the array holds the only reference now
+        dictionary->setObject(array->objectAtIndex(0), "a");
+        AutoreleasePool::instance().drain();
+        EXPECT_EQ(Counted::alive, 1);
+        array->removeAllObjects();
+        EXPECT_EQ(Counted::alive, 1);
+        dictionary->setObject(String::create("x"), "a"); // replacing releases the old value
+        EXPECT_EQ(Counted::alive, 0);
+        EXPECT_EQ(dictionary->stringForKey("a")->getString(), "x");
+        EXPECT_EQ(dictionary->arrayForKey("a"), nullptr);
+    }
+    AutoreleasePool::instance().drain();
+}
+
+TEST(GeometryTest, RectContainsItsEdges) {
+    Rect r(0, 0, 10, 20);
+    EXPECT_TRUE(r.containsPoint({0, 0}));
+    EXPECT_TRUE(r.containsPoint({10, 20}));
+    EXPECT_TRUE(r.containsPoint({5, 20}));
+    EXPECT_FALSE(r.containsPoint({10.001f, 5}));
+    EXPECT_FALSE(r.containsPoint({5, -0.001f}));
+    EXPECT_FLOAT_EQ(r.getMidX(), 5);
+    EXPECT_FLOAT_EQ(r.getMaxY(), 20);
+}
+
+TEST(GeometryTest, TransformsComposeAndInvert) {
+    AffineTransform t = AffineTransform::identity().translate(10, 5).rotate(static_cast<float>(M_PI / 2)).scale(2, 2);
+    Point p = t.apply(Point(1, 0));
+    EXPECT_NEAR(p.x, 10, 1e-5);
+    EXPECT_NEAR(p.y, 7, 1e-5);
+    Point back = t.invert().apply(p);
+    EXPECT_NEAR(back.x, 1, 1e-5);
+    EXPECT_NEAR(back.y, 0, 1e-5);
+    Rect box = t.apply(Rect(0, 0, 1, 1));
+    EXPECT_NEAR(box.getMinX(), 8, 1e-5);
+    EXPECT_NEAR(box.getMaxY(), 7, 1e-5);
+}
+
+TEST(StringTest, ReadsLeavesAsDecimalNumbers) {
+    struct Case {
+        const char* text;
+        int asInt;
+        double asDouble;
+        bool number;
+    } cases[] = {{"12", 12, 12, true},      {" 2.75 ", 2, 2.75, true}, {"-3.9", -3, -3.9, true},
+                 {"abc", 0, 0, false},      {"", 0, 0, false},         {"1e3", 1000, 1000, true},
+                 {"7x", 7, 7, false},       {"1e999", 0, 0, false},    {"99999999999", 2147483647, 99999999999.0, true}};
+    for (const Case& c : cases) {
+        String s(c.text);
+        EXPECT_EQ(s.intValue(), c.asInt) << c.text;
+        EXPECT_DOUBLE_EQ(s.doubleValue(), c.asDouble) << c.text;
+        EXPECT_EQ(s.isNumber(), c.number) << c.text;
+    }
+    EXPECT_TRUE(String("true").boolValue());
+    EXPECT_FALSE(String("false").boolValue());
+    EXPECT_EQ(String::createWithFormat("%02d:%02d", 3, 7)->getString(), "03:07");
+    AutoreleasePool::instance().drain();
+}

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test with the address and undefined-behaviour sanitizers on.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset=${PIM_TEST_PRESET:-asan}
+tools/setup.sh "$preset"
+export SDL_AUDIODRIVER=dummy
+ctest --preset "$preset" -j"$(nproc)"
