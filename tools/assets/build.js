@@ -52,7 +52,13 @@ async function buildRooms(onlyRoom) {
     const r = M.convert(id, plist.parse(plist.build(data[`ROOM_${id}`])));
     const safe = startAlwaysSafe(r);
     const way = solve(r);
-    const note = way.ok ? `cleared at best in ${way.time.toFixed(1)} s` : `NOT CLEARABLE: ${way.reason}`;
+    // the slowest walk (part of the top speed) that still gets through with a
+    // 16 px margin: a measure of how much the room asks of the player
+    let pace = 0;
+    for (const speed of [0.15, 0.25, 0.35, 0.5, 0.65, 0.8]) {
+      if (solve(r, { margin: 16, speed }).ok) { pace = speed; break; }
+    }
+    const note = way.ok ? `cleared at best in ${way.time.toFixed(1)} s; needs ${pace ? `${Math.round(pace * 100)} % of top speed` : 'more than 80 % of top speed with a 16 px margin'}` : `NOT CLEARABLE: ${way.reason}`;
     console.log(`room ${id}: ${r.floors} floors, ${note}${safe.ok ? '' : `; start seen by ${safe.what} at ${safe.t.toFixed(2)} s`}`);
     if (!way.ok || !safe.ok) bad++;
     const pic = await roomPicture(r, art, { title: `ROOM ${id}`, note: ROOMS[id - 1].idea, path: way.ok ? way.path : null });
