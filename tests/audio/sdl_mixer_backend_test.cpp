@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+
+using namespace engine;
+
+namespace {
+
+// Plays through SDL2_mixer on SDL's dummy driver: real decoding and mixing, no sound card.
+class SdlMixerBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        FileUtils::instance().setResourceRoot(PIM_SOURCE_DIR "/tests/audio/fixtures");
+        auto opened = SdlMixerBackend::open();
+        ASSERT_NE(opened, nullptr);
+        mixer = opened.get();
+        audio.setBackend(std::move(opened));
+    }
+    void TearDown() override {
+        setLogSink({});
+        audio.setBackend(nullptr);
+    }
+
+    AudioEngine& audio = AudioEngine::instance();
+    SdlMixerBackend* mixer = nullptr;
+};
+
+} // namespace
+
+TEST_F(SdlMixerBackendTest, PlaysPausesResumesAndStopsMp3Music) {
+    audio.preloadBackgroundMusic("tone.mp3");
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    audio.playBackgroundMusic("tone.mp3", true);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    audio.pauseBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    audio.resumeBackgroundMusic();
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    audio.stopBackgroundMusic(true);
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    // Released data is loaded again on the next play.
+    audio.playBackgroundMusic("tone.mp3", true);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    audio.setBackgroundMusicVolume(0.5f);
+    audio.stopBackgroundMusic();
+}
+
+TEST_F(SdlMixerBackendTest, EffectIdsStopOnlyTheirOwnEffect) {
+    audio.preloadEffect("tone.mp3");
+    unsigned first = audio.playEffect("tone.mp3", true);
+    ASSERT_NE(first, 0u);
+    EXPECT_TRUE(mixer->isEffectPlaying(first));
+    audio.stopEffect(first);
+    EXPECT_FALSE(mixer->isEffectPlaying(first));
+
+    // The next effect takes the freed channel; the old id must not stop it.
+    unsigned second = audio.playEffect("tone.mp3", true);
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    audio.stopEffect(first);
+    audio.stopEffect(0);
+    EXPECT_TRUE(mixer->isEffectPlaying(second));
+
+    unsigned third = audio.playEffect("tone.mp3", true);
+    audio.pauseAllEffects();
+    audio.resumeAllEffects();
+    EXPECT_TRUE(mixer->isEffectPlaying(second));
+    EXPECT_TRUE(mixer->isEffectPlaying(third));
+    audio.stopAllEffects();
+    EXPECT_FALSE(mixer->isEffectPlaying(second));
+    EXPECT_FALSE(mixer->isEffectPlaying(third));
+
+    // Unloading a playing effect stops it before its data goes.
+    unsigned fourth = audio.playEffect("tone.mp3", true);
+    audio.unloadEffect("tone.mp3");
+    EXPECT_FALSE(mixer->isEffectPlaying(fourth));
+    EXPECT_TRUE(mixer->isEffectPlaying(audio.playEffect("tone.mp3", true)));
+    audio.stopAllEffects();
+}
+
+TEST_F(SdlMixerBackendTest, DamagedFileIsLoggedAndNotPlayed) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "pim_audio_damaged";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "broken.mp3") << "this is not an mp3 file at all, only text";
+    FileUtils::instance().setResourceRoot(dir.string());
+    std::vector<std::string> errors;
+    setLogSink([&errors](LogPriority priority, std::string_view, std::string_view message) {
+        if (priority >= LogPriority::Error) {
+            errors.emplace_back(message);
+        }
+    });
+    EXPECT_EQ(audio.playEffect("broken.mp3"), 0u);
+    audio.playBackgroundMusic("broken.mp3", false);
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("cannot load effect"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("cannot load music"), std::string::npos) << errors[1];
+    std::filesystem::remove_all(dir);
+}
