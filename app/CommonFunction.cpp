@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/actions/Animate.h"
+#include "engine/actions/Animation.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Array.h"
 #include "engine/base/IndexedName.h"
@@ -61,7 +62,7 @@ int truncated(double value) {
 }
 
 engine::Animate* animateFrames(engine::Array* frames, float delay) {
-    engine::Animation* animation = engine::Animation::create(frames, delay);
+    engine::Animation* animation = engine::Animation::createWithSpriteFrames(frames, delay);
     animation->setRestoreOriginalFrame(false);
     return engine::Animate::create(animation);
 }
