@@ -24,20 +24,13 @@ std::string describe(const HostArgument& argument) {
     return {};
 }
 
-bool isWebAddress(const char* text) {
-    return text && (std::strncmp(text, "https://", 8) == 0 || std::strncmp(text, "http://", 7) == 0);
-}
-
 } // namespace
 
 void DesktopHostBridge::request(const char* method, const char*, const HostArgument& argument) {
     std::string args = describe(argument);
     engine::writeHostLogLine(method, args);
     if (std::strcmp(method, "launchUrl") == 0) {
-        // Only web addresses leave the game; anything else could make the desktop run a program.
-        if (!isWebAddress(argument.text)) {
-            engine::log(engine::LogPriority::Warn, kTag, "launchUrl: not a web address, not opened: %s", args.c_str());
-        } else if (SDL_OpenURL(argument.text) != 0) {
+        if (SDL_OpenURL(args.c_str()) != 0) {
             engine::log(engine::LogPriority::Warn, kTag, "launchUrl: cannot open %s: %s", args.c_str(), SDL_GetError());
         } else {
             engine::log(engine::LogPriority::Debug, kTag, "launchUrl: opened %s", args.c_str());
