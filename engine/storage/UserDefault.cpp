@@ -63,6 +63,13 @@ bool isWholeNumber(const std::string& text, bool integer) {
     return *end == '\0';
 }
 
+/// A float as text that reads back as the same float.
+std::string realText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
+
 bool exists(const std::string& path) {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0;
@@ -145,6 +152,12 @@ bool UserDefault::parse(const std::string& bytes, std::string& problem) {
         problem = source.describe(root, std::string("the root is <") + root.name() + ">, not <dict>");
         return false;
     }
+    for (pugi::xml_node child : root.children()) {
+        if ((child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) && !plist::isBlank(child.value())) {
+            problem = source.describe(root, "text directly inside <dict>");
+            return false;
+        }
+    }
     for (pugi::xml_node key = nextElement(root.first_child()); key; key = nextElement(key.next_sibling())) {
         if (!named(key, "key") || nextElement(key.first_child())) {
             problem = source.describe(key, std::string("<") + key.name() + "> where a <key> was expected");
@@ -168,11 +181,14 @@ bool UserDefault::parse(const std::string& bytes, std::string& problem) {
             entry = {Kind::Boolean, named(value, "true") ? "true" : "false"};
         } else if (named(value, "integer") || named(value, "real")) {
             bool integer = named(value, "integer");
-            entry = {integer ? Kind::Integer : Kind::Real, trimmed(textOf(value))};
-            if (!isWholeNumber(entry.text, integer)) {
-                problem = source.describe(value, "<" + std::string(value.name()) + "> holds \"" + entry.text + "\"");
+            std::string text = trimmed(textOf(value));
+            if (!isWholeNumber(text, integer)) {
+                problem = source.describe(value, "<" + std::string(value.name()) + "> holds \"" + text + "\"");
                 return false;
             }
+            // Kept in the form the store writes, so a value reads the same before and after a flush.
+            entry = integer ? Value{Kind::Integer, std::to_string(std::strtoll(text.c_str(), nullptr, 10))}
+                            : Value{Kind::Real, realText(std::strtof(text.c_str(), nullptr))};
         } else if (named(value, "string")) {
             entry = {Kind::Text, textOf(value)};
         } else {
@@ -291,9 +307,7 @@ void UserDefault::setIntegerForKey(const char* key, int value) {
 
 void UserDefault::setFloatForKey(const char* key, float value) {
     ENGINE_CHECK_RETURN(key, , kTag, "setFloatForKey: null key");
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    store(key, Kind::Real, text);
+    store(key, Kind::Real, realText(value));
 }
 
 void UserDefault::setStringForKey(const char* key, const std::string& value) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"

@@ -276,6 +276,7 @@ TEST_F(UserDefaultTest, DamagedFileIsKeptAsideAndTheStoreStartsFromDefaults) {
         {"bad integer", head + "<dict><key>a</key>\n<integer>12abc</integer></dict></plist>", ":4: <integer> holds"},
         {"bad real", head + "<dict><key>a</key><real></real></dict></plist>", "<real> holds \"\""},
         {"key without value", head + "<dict><key>a</key></dict></plist>", "key \"a\" has no value"},
+        {"stray text", head + "<dict>stray<key>a</key><true/></dict></plist>", "text directly inside <dict>"},
         {"text in a boolean", head + "<dict><key>a</key><true>no</true></dict></plist>", "<true/> holds text"},
     };
     for (const Case& c : cases) {
@@ -315,6 +316,19 @@ TEST_F(UserDefaultTest, DamagedFileIsKeptAsideAndTheStoreStartsFromDefaults) {
     EXPECT_EQ(slurp(file().string() + ".damaged-2"), "second");
     EXPECT_TRUE(fs::is_directory(file().string() + ".damaged-3"));
     EXPECT_NE(loggedText().find("cannot read the file"), std::string::npos) << loggedText();
+}
+
+TEST_F(UserDefaultTest, HandWrittenNumbersReadInTheFormTheStoreWrites) {
+    spit(file(), "<plist><dict><key>i</key><integer> 007 </integer><key>r</key><real>0.1000000000001</real>"
+                 "<key>big</key><integer>99999999999</integer><key>b</key><true/></dict></plist>");
+    UserDefault store;
+    store.open(dir_.string());
+    EXPECT_EQ(store.getStringForKey("i", ""), "7");
+    EXPECT_EQ(store.getStringForKey("r", ""), "0.100000001");
+    EXPECT_EQ(store.getFloatForKey("r", 0), 0.1f);
+    EXPECT_EQ(store.getIntegerForKey("big", 0), INT_MAX);
+    EXPECT_TRUE(store.getBoolForKey("b", false));
+    EXPECT_EQ(loggedText(), "");
 }
 
 TEST_F(UserDefaultTest, FailedFlushKeepsTheOldFileAndSaysSo) {
