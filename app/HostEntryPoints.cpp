@@ -39,9 +39,11 @@ struct HostPlatform {
     GameApplication* application = nullptr; // never deleted: it lives as long as the process
 };
 
+// Never destroyed: at exit the GL objects must not outlive the registries that track them, and the
+// host may still be running frames on its thread.
 HostPlatform& platform() {
-    static HostPlatform instance;
-    return instance;
+    static auto* instance = new HostPlatform();
+    return *instance;
 }
 
 std::string toUtf8(JNIEnv* env, jstring text) {

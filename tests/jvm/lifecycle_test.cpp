@@ -52,6 +52,14 @@ protected:
     }
     void init(int w, int h) { call("nativeInit", "(II)V", static_cast<jint>(w), static_cast<jint>(h)); }
     void render() { call("nativeRender", "()V"); }
+    bool keyDown(int code) {
+        jclass type = env_->GetObjectClass(renderer_);
+        jmethodID method = env_->GetMethodID(type, "nativeKeyDown", "(I)Z");
+        bool handled = env_->CallBooleanMethod(renderer_, method, static_cast<jint>(code));
+        EXPECT_FALSE(env_->ExceptionCheck());
+        env_->DeleteLocalRef(type);
+        return handled;
+    }
     void pause() { call("nativeOnPause", "()V"); }
     void resume() { call("nativeOnResume", "()V"); }
 
@@ -183,12 +191,9 @@ TEST_F(Lifecycle, InputReachesTheGameInTheHostsUnits) {
     env_->DeleteLocalRef(xs);
     env_->DeleteLocalRef(ys);
 
-    jclass type = env_->GetObjectClass(renderer_);
-    jmethodID key = env_->GetMethodID(type, "nativeKeyDown", "(I)Z");
-    EXPECT_TRUE(env_->CallBooleanMethod(renderer_, key, 4));
+    EXPECT_TRUE(keyDown(4));
     EXPECT_EQ(layer->backs, 1);
-    EXPECT_FALSE(env_->CallBooleanMethod(renderer_, key, 24)); // volume up is not the game's
-    env_->DeleteLocalRef(type);
+    EXPECT_FALSE(keyDown(24)); // volume up is not the game's
     render();
 }
 
