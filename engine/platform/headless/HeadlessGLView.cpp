@@ -66,6 +66,10 @@ std::unique_ptr<HeadlessGLView> HeadlessGLView::create(int widthPixels, int heig
     if (!view->createContext()) {
         return nullptr;
     }
+    // Objects left from an earlier context (a host that made a new view for a new surface) come back.
+    if (GLContextGuard::registeredCount() != 0) {
+        GLContextGuard::contextRestored();
+    }
     return view;
 }
 

@@ -14,7 +14,7 @@ namespace engine {
 class HeadlessGLView : public GLView {
 public:
     /// A view whose frame is `widthPixels` × `heightPixels`, its context current; null (logged) when
-    /// EGL cannot give one.
+    /// EGL cannot give one. GL objects that outlived an earlier view are rebuilt in the new context.
     static std::unique_ptr<HeadlessGLView> create(int widthPixels, int heightPixels);
     ~HeadlessGLView() override;
     HeadlessGLView(const HeadlessGLView&) = delete;
