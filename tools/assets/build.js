@@ -15,6 +15,7 @@ const { solve, startAlwaysSafe } = require('./lib/solver');
 const { roomPicture, Art } = require('./lib/roompic');
 const { particles, toXml } = require('./lib/particles');
 const { readme } = require('./readme');
+const { screenPictures } = require('./lib/screens');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const ASSETS = path.join(ROOT, 'assets');
@@ -77,6 +78,19 @@ async function main() {
       fs.writeFileSync(path.join(ASSETS, p.textureFile), p.png);
       console.log(`particles ${p.file}`);
     }
+  }
+  if (only === 'screens' || !only) {
+    const art = new Art([...room, ...actors], 1);
+    const r = M.convert(3, plist.parse(plist.build(stage().ROOM_3)));
+    const roomCv = await roomPicture(r, art, { t: 1.2, bare: true });
+    // the window shows the room from the top of the banner strip (100 px) up
+    const { canvas } = require('./lib/gfx');
+    const win = canvas(640, 960);
+    win.getContext('2d').drawImage(roomCv, 0, 960 - roomCv.height - 100);
+    const { pictures, overview } = await screenPictures([...room, ...actors, ...hud, ...screens.help, ...screens.title, ...screens.ending], win);
+    for (const p of pictures) fs.writeFileSync(path.join(OUT, `screen_${p.name}.png`), p.png);
+    fs.writeFileSync(path.join(OUT, 'screens.png'), overview);
+    if (only) return;
   }
   if (only === 'rooms' || !only) {
     const bad = await buildRooms(Number(process.argv[3]) || 0);
