@@ -9,8 +9,9 @@
 namespace engine {
 
 FileUtils& FileUtils::instance() {
-    static FileUtils files;
-    return files;
+    // Never destroyed, so that no singleton outlives another at exit.
+    static auto* files = new FileUtils();
+    return *files;
 }
 
 void FileUtils::setResourceRoot(std::string root) { root_ = root.empty() ? "." : std::move(root); }
@@ -50,6 +51,10 @@ std::string FileUtils::fullPathFor(const std::string& name) const {
 }
 
 std::optional<std::vector<std::uint8_t>> FileUtils::readFile(const std::string& path) {
+    // Reading a directory through a stream throws; only regular files are read.
+    if (!fileExists(path)) {
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;
