@@ -20,8 +20,9 @@ constexpr const char* kTag = "DIRECTOR";
 }
 
 Director& Director::instance() {
-    static Director director;
-    return director;
+    // Never destroyed, so that no singleton outlives another at exit.
+    static auto* director = new Director();
+    return *director;
 }
 
 Director::Director() = default;

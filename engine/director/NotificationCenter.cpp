@@ -5,8 +5,9 @@
 namespace engine {
 
 NotificationCenter& NotificationCenter::instance() {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed, so that no singleton outlives another at exit.
+    static auto* center = new NotificationCenter();
+    return *center;
 }
 
 void NotificationCenter::addObserver(const void* target, const std::string& name, Observer observer) {

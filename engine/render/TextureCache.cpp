@@ -6,8 +6,9 @@
 namespace engine {
 
 TextureCache& TextureCache::instance() {
-    static TextureCache cache;
-    return cache;
+    // Never destroyed, so that no singleton outlives another at exit.
+    static auto* cache = new TextureCache();
+    return *cache;
 }
 
 Texture2D* TextureCache::addImage(const std::string& name) {

@@ -155,8 +155,9 @@ std::string texturePathFor(const Dictionary& root, const std::string& plistPath)
 } // namespace
 
 SpriteFrameCache& SpriteFrameCache::instance() {
-    static SpriteFrameCache cache;
-    return cache;
+    // Never destroyed, so that no singleton outlives another at exit.
+    static auto* cache = new SpriteFrameCache();
+    return *cache;
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {

@@ -94,8 +94,9 @@ int clampToInt(double value) {
 } // namespace
 
 UserDefault& UserDefault::instance() {
-    static UserDefault store;
-    return store;
+    // Never destroyed, so that no singleton outlives another at exit.
+    static auto* store = new UserDefault();
+    return *store;
 }
 
 std::string UserDefault::filePath() const {
