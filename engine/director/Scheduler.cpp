@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
@@ -259,7 +260,7 @@ bool Scheduler::fire(SchedulerTargetEntry& entry, Node* target, SchedulerTimer& 
 bool Scheduler::advanceTimer(SchedulerTargetEntry& entry, Node* target, SchedulerTimer& timer, float dt) {
     timer.elapsed += dt;
     if (timer.waitingForDelay) {
-        if (timer.elapsed < timer.delay) {
+        if (timer.elapsed + kTimeTolerance < timer.delay) {
             return true;
         }
         timer.elapsed -= timer.delay;
@@ -276,7 +277,7 @@ bool Scheduler::advanceTimer(SchedulerTargetEntry& entry, Node* target, Schedule
         return fire(entry, target, timer, dt);
     }
     unsigned fired = 0;
-    while (timer.elapsed >= timer.interval) {
+    while (timer.elapsed + kTimeTolerance >= timer.interval) {
         if (fired == maxCatchUpPerTick) {
             timer.elapsed = std::fmod(timer.elapsed, timer.interval); // drop the older backlog
             break;
