@@ -1,12 +1,13 @@
 // Renderer costs on Mesa llvmpipe through EGL surfaceless, a 720x1280 frame:
-//  - drawing 2,000 quads of one sheet through the batching renderer, against a minimal program that
-//    draws the same quads from a buffer prepared once, in one call;
-//  - building those quads from sprite frames on the CPU.
-// Prints the ratio the renderer is held to (at most 1.3).
+//  - building the draw list of 2,000 sprites of one sheet on the CPU: the scene visit, each sprite's
+//    quad, the renderer's queue (held to at most 250 ns a sprite);
+//  - drawing them through the batching renderer, against a minimal program that draws the same quads
+//    from a buffer prepared once, in one call (held to at most 1.3 times as long).
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -18,6 +19,9 @@
 #include "engine/platform/headless/HeadlessGLView.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/SpriteFrameQuad.h"
 
@@ -150,6 +154,32 @@ void BM_BuildSpriteQuads(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildSpriteQuads);
 
+void BM_BuildDrawList(benchmark::State& state) {
+    Scene& scene = Scene::instance();
+    RefPtr<engine::Scene> root = engine::Scene::create();
+    const std::uint8_t turns[3] = {0, 15, 30};
+    for (int i = 0; i < spriteCount; ++i) {
+        Sprite* sprite = Sprite::createWithSpriteFrame(scene.frames[static_cast<std::size_t>(i)].get());
+        sprite->setPosition({static_cast<float>((i * 37) % 700) + 10, static_cast<float>((i * 53) % 1260) + 10});
+        sprite->setRotation(turns[i % 3]);
+        root->addChild(sprite);
+    }
+    GLRenderer renderer;
+    FrameSetup setup;
+    setup.windowPoints = {widthPoints, heightPoints};
+    for (auto _ : state) {
+        renderer.beginFrame(setup);
+        auto start = std::chrono::steady_clock::now();
+        root->visit(renderer, AffineTransform::identity(), 255);
+        auto end = std::chrono::steady_clock::now();
+        renderer.endFrame();
+        glFinish();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    AutoreleasePool::instance().drain();
+}
+BENCHMARK(BM_BuildDrawList)->UseManualTime();
+
 void BM_DrawSpritesWithRenderer(benchmark::State& state) {
     Scene& scene = Scene::instance();
     GLRenderer renderer;
@@ -199,7 +229,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& ns = reporter.nanoseconds;
     if (ns.count("BM_BuildSpriteQuads")) {
-        std::printf("quads from sprite frames: %.1f ns per sprite (limit 250)\n", ns["BM_BuildSpriteQuads"] / spriteCount);
+        std::printf("quads from sprite frames alone: %.1f ns per sprite\n", ns["BM_BuildSpriteQuads"] / spriteCount);
+    }
+    if (ns.count("BM_BuildDrawList/manual_time")) {
+        std::printf("draw list of 2000 sprites of one sheet: %.1f ns per sprite (limit 250), ratio to the limit %.3f\n",
+                    ns["BM_BuildDrawList/manual_time"] / spriteCount, ns["BM_BuildDrawList/manual_time"] / spriteCount / 250);
     }
     if (ns.count("BM_DrawSpritesWithRenderer/real_time") && ns.count("BM_DrawSpritesMinimal/real_time")) {
         std::printf("renderer / minimal program, 2000 sprites of one sheet: %.3f (limit 1.3)\n",

@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <memory>
+
 #include "engine/base/Log.h"
 #include "engine/render/GLStateCache.h"
 
@@ -27,8 +29,16 @@ Texture2D* Texture2D::createWithSource(ImageSource source, std::string descripti
     return texture;
 }
 
-Texture2D* Texture2D::createWithFile(const std::string& path, float contentScale) {
-    Texture2D* texture = createWithSource([path] { return loadPngFile(path); }, path, contentScale);
+Texture2D* Texture2D::createWithFile(const std::string& path, float contentScale, std::optional<Image> decoded) {
+    auto source = [path, first = std::make_shared<std::optional<Image>>(std::move(decoded))]() {
+        if (*first) {
+            std::optional<Image> ready = std::move(*first);
+            first->reset();
+            return ready;
+        }
+        return loadPngFile(path);
+    };
+    Texture2D* texture = createWithSource(std::move(source), path, contentScale);
     if (texture) {
         texture->sourcePath_ = path;
     }
@@ -69,7 +79,7 @@ void Texture2D::upload(const Image& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4); // RGBA rows are always 4-byte aligned
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.rgba.data());
     pixelsWide_ = image.width;

@@ -21,11 +21,29 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (Texture2D* cached = textureForPath(path)) {
         return cached;
     }
-    Texture2D* texture = Texture2D::createWithFile(path, contentScale_);
+    Texture2D* texture = nullptr;
+    auto prefetched = prefetched_.find(path);
+    if (prefetched != prefetched_.end()) {
+        std::optional<Image> image = prefetched->second.get();
+        prefetched_.erase(prefetched);
+        texture = Texture2D::createWithFile(path, contentScale_, std::move(image));
+    } else {
+        texture = Texture2D::createWithFile(path, contentScale_);
+    }
     if (texture) {
         textures_.emplace(path, texture);
     }
     return texture;
+}
+
+void TextureCache::prefetchImages(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        std::string path = FileUtils::instance().fullPathFor(name);
+        if (path.empty() || textures_.count(path) != 0 || prefetched_.count(path) != 0) {
+            continue;
+        }
+        prefetched_.emplace(path, std::async(std::launch::async, [path] { return loadPngFile(path); }));
+    }
 }
 
 Texture2D* TextureCache::textureForPath(const std::string& fullPath) const {
@@ -52,6 +70,9 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+    prefetched_.clear(); // waits for decodes still running
+}
 
 } // namespace engine

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <future>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/render/Texture2D.h"
@@ -20,6 +23,10 @@ public:
     Texture2D* addImage(const std::string& name);
     /// The cached texture of a full path, or null.
     Texture2D* textureForPath(const std::string& fullPath) const;
+    /// Starts decoding these image assets on worker threads, so that a later addImage of each only
+    /// uploads it. Needs no GL context: a host calls it before its context exists, to decode while
+    /// the driver starts. Names already cached or missing are skipped.
+    void prefetchImages(const std::vector<std::string>& names);
     /// Drops the cache's reference to a texture.
     void removeTexture(Texture2D* texture);
     /// Drops every texture that nothing but the cache holds.
@@ -34,6 +41,7 @@ public:
 
 private:
     std::map<std::string, RefPtr<Texture2D>> textures_;
+    std::map<std::string, std::future<std::optional<Image>>> prefetched_;
     float contentScale_ = 1;
 };
 

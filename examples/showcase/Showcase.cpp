@@ -13,6 +13,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Menu.h"
@@ -204,6 +205,8 @@ Scene* createScene() {
     addParticles(layer, win);
     return scene;
 }
+
+void prefetchImages() { TextureCache::instance().prefetchImages(imageFiles()); }
 
 std::vector<std::string> imageFiles() {
     return {"main_gameimage.png", "main_gameimage2.png", "title_gameimage.png", "ending_particle.png",
