@@ -2,6 +2,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 
 namespace engine {
 
@@ -26,9 +27,9 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (prefetched != prefetched_.end()) {
         std::optional<Image> image = prefetched->second.get();
         prefetched_.erase(prefetched);
-        texture = Texture2D::createWithFile(path, contentScale_, std::move(image));
+        texture = Texture2D::createWithFile(path, getContentScale(), std::move(image));
     } else {
-        texture = Texture2D::createWithFile(path, contentScale_);
+        texture = Texture2D::createWithFile(path, getContentScale());
     }
     if (texture) {
         textures_.emplace(path, texture);
@@ -68,6 +69,11 @@ void TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
+}
+
+float TextureCache::getContentScale() const {
+    float scale = Director::instance().getContentScaleFactor();
+    return scale > 0 ? scale : 1;
 }
 
 void TextureCache::removeAllTextures() {

@@ -35,14 +35,13 @@ public:
     void removeAllTextures();
     std::size_t count() const { return textures_.size(); }
 
-    /// The content scale given to textures loaded from now on (points to pixels of the assets).
-    void setContentScale(float scale) { contentScale_ = scale > 0 ? scale : 1; }
-    float getContentScale() const { return contentScale_; }
+    /// The content scale given to textures loaded now: the director's (points to pixels), so that
+    /// a 2× sheet loaded on a 2× screen has the size in points of its 1× twin.
+    float getContentScale() const;
 
 private:
     std::map<std::string, RefPtr<Texture2D>> textures_;
     std::map<std::string, std::future<std::optional<Image>>> prefetched_;
-    float contentScale_ = 1;
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
+#include "engine/director/Director.h"
 #include "engine/render/TextureCache.h"
 
 namespace rendertest {
@@ -25,7 +26,7 @@ void GLFixture::initView(float widthPoints, float heightPoints, float contentSca
     setup = {};
     setup.windowPoints = {widthPoints, heightPoints};
     setup.contentScale = contentScale;
-    engine::TextureCache::instance().setContentScale(contentScale);
+    engine::Director::instance().setContentScaleFactor(contentScale); // the scale textures load at
 }
 
 void GLFixture::TearDown() {
@@ -34,6 +35,7 @@ void GLFixture::TearDown() {
     engine::AutoreleasePool::instance().drain();
     renderer.reset();
     view.reset();
+    engine::Director::instance().setContentScaleFactor(1);
 }
 
 Pixel pixelAt(const engine::Image& image, int x, int y) {
