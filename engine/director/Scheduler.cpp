@@ -311,13 +311,16 @@ void Scheduler::compact() {
         }
         return !keep;
     });
-    auto dead = std::stable_partition(entries_.begin(), entries_.end(),
-                                      [](const SchedulerTargetEntry* e) { return e->target != nullptr; });
-    for (auto it = dead; it != entries_.end(); ++it) {
-        (*it)->timers.clear();
-        spare_.push_back(*it);
+    std::size_t kept = 0;
+    for (SchedulerTargetEntry* entry : entries_) {
+        if (entry->target != nullptr) {
+            entries_[kept++] = entry;
+        } else {
+            entry->timers.clear();
+            spare_.push_back(entry);
+        }
     }
-    entries_.erase(dead, entries_.end());
+    entries_.resize(kept);
 }
 
 } // namespace engine
