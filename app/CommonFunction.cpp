@@ -10,6 +10,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/IndexedName.h"
 #include "engine/base/Log.h"
+#include "engine/base/Numbers.h"
 #include "engine/base/String.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
@@ -47,20 +48,6 @@ Ratios ratios() {
             designHeight / designWidth};
 }
 
-// Truncation toward zero that clamps instead of overflowing.
-int truncated(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= 2147483647.0) {
-        return 2147483647;
-    }
-    if (value <= -2147483648.0) {
-        return -2147483647 - 1;
-    }
-    return static_cast<int>(value);
-}
-
 engine::Animate* animateFrames(engine::Array* frames, float delay) {
     engine::Animation* animation = engine::Animation::createWithSpriteFrames(frames, delay);
     animation->setRestoreOriginalFrame(false);
@@ -75,7 +62,9 @@ void appendFrame(engine::Array* frames, const std::string& name) {
 
 } // namespace
 
-unsigned CommonFunction::myEffectPlayWithFile(const char* path) { return myEffectPlayWithFile(path, false); }
+unsigned CommonFunction::myEffectPlayWithFile(const char* path) {
+    return myEffectPlayWithFile(path, false);
+}
 
 unsigned CommonFunction::myEffectPlayWithFile(const char* path, bool loop) {
     if (!PrivateUserDefault::getSound()) {
@@ -84,7 +73,9 @@ unsigned CommonFunction::myEffectPlayWithFile(const char* path, bool loop) {
     return engine::AudioEngine::instance().playEffect(path, loop);
 }
 
-void CommonFunction::myBackgroundMusicPlayWithFile(const char* path) { myBackgroundMusicPlayWithFile(path, false); }
+void CommonFunction::myBackgroundMusicPlayWithFile(const char* path) {
+    myBackgroundMusicPlayWithFile(path, false);
+}
 
 void CommonFunction::myBackgroundMusicPlayWithFile(const char* path, bool loop) {
     if (PrivateUserDefault::getSound()) {
@@ -92,17 +83,25 @@ void CommonFunction::myBackgroundMusicPlayWithFile(const char* path, bool loop) 
     }
 }
 
-void CommonFunction::myEffectSetVolume(float volume) { engine::AudioEngine::instance().setEffectsVolume(volume); }
+void CommonFunction::myEffectSetVolume(float volume) {
+    engine::AudioEngine::instance().setEffectsVolume(volume);
+}
 
 void CommonFunction::myBackgroundMusicSetVolume(float volume) {
     engine::AudioEngine::instance().setBackgroundMusicVolume(volume);
 }
 
-void CommonFunction::stopEffect(unsigned effectId) { engine::AudioEngine::instance().stopEffect(effectId); }
+void CommonFunction::stopEffect(unsigned effectId) {
+    engine::AudioEngine::instance().stopEffect(effectId);
+}
 
-void CommonFunction::stopBackPlayMusic() { engine::AudioEngine::instance().stopBackgroundMusic(false); }
+void CommonFunction::stopBackPlayMusic() {
+    engine::AudioEngine::instance().stopBackgroundMusic(false);
+}
 
-void CommonFunction::stopAllMyEffects() { engine::AudioEngine::instance().stopAllEffects(); }
+void CommonFunction::stopAllMyEffects() {
+    engine::AudioEngine::instance().stopAllEffects();
+}
 
 float CommonFunction::getScaleRate() {
     Ratios r = ratios();
@@ -127,9 +126,13 @@ float CommonFunction::getAdjustRateFill() {
     return isIPhone() ? rate : rate + rate;
 }
 
-float CommonFunction::getAdHeight() { return isIPhone() ? 50.0f : 100.0f; }
+float CommonFunction::getAdHeight() {
+    return isIPhone() ? 50.0f : 100.0f;
+}
 
-float CommonFunction::getValueOnScale(float value) { return value * getAdjustRate(); }
+float CommonFunction::getValueOnScale(float value) {
+    return value * getAdjustRate();
+}
 
 bool CommonFunction::isOrientationPortrait() {
     engine::Size window = engine::Director::instance().getWinSize();
@@ -137,8 +140,8 @@ bool CommonFunction::isOrientationPortrait() {
 }
 
 engine::String* CommonFunction::getFormatTimerString(float seconds) {
-    int whole = truncated(seconds);
-    int scaled = truncated(seconds * 100.0f);
+    int whole = engine::truncateToInt32(seconds);
+    int scaled = engine::truncateToInt32(seconds * 100.0f);
     int hundredths = scaled % 100;
     return engine::String::createWithFormat("%02d:%02d", whole, hundredths);
 }
@@ -202,7 +205,8 @@ int CommonFunction::getRandInt(int low, int high) {
     long r = lrand48();
     // The span is taken in double precision, so extreme bounds cannot overflow.
     double span = (static_cast<double>(high) - static_cast<double>(low)) + 1.0;
-    return truncated(static_cast<double>(low) + std::trunc(static_cast<double>(r) * span / 2147483648.0));
+    return engine::truncateToInt32(static_cast<double>(low) +
+                                   std::trunc(static_cast<double>(r) * span / 2147483648.0));
 }
 
 void CommonFunction::randomizedArray(engine::Array* array) {

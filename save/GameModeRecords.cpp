@@ -1,29 +1,9 @@
 // The per-mode records of the game scene: each turns a mode and a record into the right saved value.
 
+#include "engine/base/Numbers.h"
 #include "engine/base/String.h"
 #include "play/HelloWorld.h"
 #include "save/PrivateUserDefault.h"
-
-#include <cmath>
-
-namespace {
-
-// Truncated toward zero; a time beyond the integer range is clamped instead of being converted with
-// undefined behaviour.
-int wholeSeconds(float seconds) {
-    if (std::isnan(seconds)) {
-        return 0;
-    }
-    if (seconds >= 2147483647.0f) {
-        return 2147483647;
-    }
-    if (seconds <= -2147483648.0f) {
-        return -2147483647 - 1;
-    }
-    return static_cast<int>(seconds);
-}
-
-} // namespace
 
 engine::String* HelloWorld::getResourceSuffix(_GameMode mode) {
     return mode == GameModePremium ? engine::String::create("_sp") : nullptr;
@@ -40,7 +20,9 @@ engine::String* HelloWorld::getResourceName(_GameMode mode, const char* base) {
     return engine::String::createWithFormat("%s.png", base);
 }
 
-engine::String* HelloWorld::getResourceName(const char* base) { return getResourceName(getGameMode(), base); }
+engine::String* HelloWorld::getResourceName(const char* base) {
+    return getResourceName(getGameMode(), base);
+}
 
 float HelloWorld::getBestPoint(_GameMode mode, int index) {
     switch (mode) {
@@ -58,7 +40,8 @@ void HelloWorld::setBestPoint(_GameMode mode, int index, float seconds) {
         PrivateUserDefault::setNormalBestScore(index, seconds);
         break;
     case GameModePremium:
-        PrivateUserDefault::setPremiumBestScore(index, wholeSeconds(seconds));
+        // Whole seconds, truncated toward zero (clamped to the integer range).
+        PrivateUserDefault::setPremiumBestScore(index, engine::truncateToInt32(seconds));
         break;
     }
 }

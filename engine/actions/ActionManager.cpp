@@ -42,7 +42,6 @@ ActionTargetEntry* ActionManager::entryFor(Node* target) {
     entry->actions.clear();
     entry->paused = false;
     entry->hasHoles = false;
-    entry->listed = true;
     entries_.push_back(entry);
     target->actionEntry_ = entry;
     return entry;
@@ -136,13 +135,16 @@ void ActionManager::compact() {
         releaseEntryIfEmpty(entry);
     }
     entriesHaveHoles_ = false;
-    auto dead = std::stable_partition(entries_.begin(), entries_.end(),
-                                      [](const ActionTargetEntry* e) { return e->target != nullptr; });
-    for (auto it = dead; it != entries_.end(); ++it) {
-        (*it)->listed = false;
-        spare_.push_back(*it);
+    // Keep the live entries in order and move the dead ones to the spares (no temporary buffer).
+    std::size_t kept = 0;
+    for (ActionTargetEntry* entry : entries_) {
+        if (entry->target != nullptr) {
+            entries_[kept++] = entry;
+        } else {
+            spare_.push_back(entry);
+        }
     }
-    entries_.erase(dead, entries_.end());
+    entries_.resize(kept);
 }
 
 void ActionManager::removeAction(Action* action) {

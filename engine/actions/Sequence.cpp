@@ -79,7 +79,7 @@ void Sequence::update(double progress) {
         }
         const double start = starts_[current_];
         const double duration = action->getDuration();
-        if (atEnd || now >= start + duration) {
+        if (atEnd || now + kTimeTolerance >= start + duration) {
             // This action is over: finish it and hand the time past its end to the next one.
             action->update(1.0);
             if (!isRunning(serial)) {

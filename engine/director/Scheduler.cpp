@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
@@ -259,7 +260,7 @@ bool Scheduler::fire(SchedulerTargetEntry& entry, Node* target, SchedulerTimer& 
 bool Scheduler::advanceTimer(SchedulerTargetEntry& entry, Node* target, SchedulerTimer& timer, float dt) {
     timer.elapsed += dt;
     if (timer.waitingForDelay) {
-        if (timer.elapsed < timer.delay) {
+        if (timer.elapsed + kTimeTolerance < timer.delay) {
             return true;
         }
         timer.elapsed -= timer.delay;
@@ -276,7 +277,7 @@ bool Scheduler::advanceTimer(SchedulerTargetEntry& entry, Node* target, Schedule
         return fire(entry, target, timer, dt);
     }
     unsigned fired = 0;
-    while (timer.elapsed >= timer.interval) {
+    while (timer.elapsed + kTimeTolerance >= timer.interval) {
         if (fired == maxCatchUpPerTick) {
             timer.elapsed = std::fmod(timer.elapsed, timer.interval); // drop the older backlog
             break;
@@ -310,13 +311,16 @@ void Scheduler::compact() {
         }
         return !keep;
     });
-    auto dead = std::stable_partition(entries_.begin(), entries_.end(),
-                                      [](const SchedulerTargetEntry* e) { return e->target != nullptr; });
-    for (auto it = dead; it != entries_.end(); ++it) {
-        (*it)->timers.clear();
-        spare_.push_back(*it);
+    std::size_t kept = 0;
+    for (SchedulerTargetEntry* entry : entries_) {
+        if (entry->target != nullptr) {
+            entries_[kept++] = entry;
+        } else {
+            entry->timers.clear();
+            spare_.push_back(entry);
+        }
     }
-    entries_.erase(dead, entries_.end());
+    entries_.resize(kept);
 }
 
 } // namespace engine

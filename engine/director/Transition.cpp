@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 
@@ -17,7 +18,9 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
     return true;
 }
 
-double TransitionScene::getProgress() const { return duration_ > 0 ? std::min(1.0, elapsed_ / duration_) : 1.0; }
+double TransitionScene::getProgress() const {
+    return elapsed_ + kTimeTolerance >= duration_ ? 1.0 : elapsed_ / duration_;
+}
 
 void TransitionScene::begin(Scene* out) {
     out_ = out != in_.get() ? out : nullptr;
@@ -42,7 +45,7 @@ void TransitionScene::onEnter() {
 void TransitionScene::update(float dt) {
     elapsed_ += dt;
     progressChanged();
-    if (!finishRequested_ && elapsed_ >= duration_) {
+    if (!finishRequested_ && elapsed_ + kTimeTolerance >= duration_) {
         finishRequested_ = true;
         Director::instance().transitionFinished(this);
     }

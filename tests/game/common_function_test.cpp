@@ -19,6 +19,9 @@
 #include "engine/base/String.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "save/PrivateUserDefault.h"
 
@@ -226,6 +229,34 @@ TEST_F(CommonFunctionTest, AnglesAreClockwiseFromTheXAxis) {
     }
     EXPECT_NEAR(CommonFunction::getAngle({2, 3}, {3, 4}), -45, 1e-4);
     EXPECT_TRUE(std::isnan(CommonFunction::getAngle({1, 1}, {1, 1})));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameAnimations, SetNodeFrameNameShowsTheFrameFromTheNextUpdateOn) {
+    engine::Scene* scene = engine::Scene::create();
+    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrame(frames_[0]);
+    scene->addChild(sprite);
+    engine::Director::instance().runWithScene(scene);
+    engine::Director::instance().stepFrame(1.0 / 60);
+    CommonFunction::setNodeFrameName(sprite, "main_bomb_3.png");
+    CommonFunction::setNodeFrameName(static_cast<engine::Node*>(nullptr), "main_bomb_3.png"); // ignored
+    CommonFunction::setNodeFrameName(sprite, nullptr);                                       // ignored
+    EXPECT_EQ(sprite->displayFrame(), frames_[0]);
+    engine::Director::instance().stepFrame(1.0 / 60);
+    engine::Director::instance().stepFrame(1.0 / 60);
+    EXPECT_EQ(sprite->displayFrame(), frames_[2]); // and it keeps it once the action is done
+
+    engine::MenuItemSprite* item = engine::MenuItemSprite::create(
+        engine::Sprite::createWithSpriteFrame(frames_[0]), engine::Sprite::createWithSpriteFrame(frames_[0]));
+    scene->addChild(item);
+    CommonFunction::setNodeFrameName(item, "main_bomb_5.png"); // the missing disabled image is skipped
+    engine::Director::instance().stepFrame(1.0 / 60);
+    engine::Director::instance().stepFrame(1.0 / 60);
+    EXPECT_EQ(static_cast<engine::Sprite*>(item->getNormalImage())->displayFrame(), frames_[4]);
+    EXPECT_EQ(static_cast<engine::Sprite*>(item->getSelectedImage())->displayFrame(), frames_[4]);
 }
 
 } // namespace

@@ -34,7 +34,9 @@ ParticleConfig single(ParticleConfig::Mode mode) {
     return c;
 }
 
-Point centreOf(const Quad& q) { return {(q.bl.x + q.tr.x) / 2, (q.bl.y + q.tr.y) / 2}; }
+Point centreOf(const Quad& q) {
+    return {(q.bl.x + q.tr.x) / 2, (q.bl.y + q.tr.y) / 2};
+}
 
 std::vector<Quad> quadsOf(const ParticleEmitter& emitter) {
     std::vector<Quad> quads;
