@@ -46,8 +46,8 @@ void TouchDispatcher::removeAllHandlers() {
 }
 
 bool TouchDispatcher::hasHandlersOf(const Ref* owner) const {
-    return owner != nullptr &&
-           std::any_of(entries_.begin(), entries_.end(), [owner](const Entry& e) { return e.owner == owner; });
+    return owner != nullptr && std::any_of(entries_.begin(), entries_.end(),
+                                           [owner](const Entry& e) { return e.owner == owner; });
 }
 
 void TouchDispatcher::compact() {
@@ -90,7 +90,8 @@ void TouchDispatcher::dispatch(Phase phase, const std::vector<Touch*>& touches) 
 void TouchDispatcher::dispatchBegan(const std::vector<Touch*>& touches) {
     unclaimed_.clear();
     for (Touch* touch : touches) {
-        if (std::any_of(active_.begin(), active_.end(), [touch](const RefPtr<Touch>& t) { return t.get() == touch; })) {
+        if (std::any_of(active_.begin(), active_.end(),
+                        [touch](const RefPtr<Touch>& t) { return t.get() == touch; })) {
             continue; // already down
         }
         active_.emplace_back(touch);
@@ -134,8 +135,8 @@ void TouchDispatcher::dispatchFollowing(Phase phase, const std::vector<Touch*>& 
     set.clear();
     std::vector<RefPtr<Touch>> keepTouches;
     for (Touch* touch : touches) {
-        bool known =
-            std::any_of(active_.begin(), active_.end(), [touch](const RefPtr<Touch>& t) { return t.get() == touch; });
+        bool known = std::any_of(active_.begin(), active_.end(),
+                                 [touch](const RefPtr<Touch>& t) { return t.get() == touch; });
         if (!known) {
             continue; // its beginning was not delivered
         }

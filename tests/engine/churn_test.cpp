@@ -33,7 +33,8 @@ TEST_F(ChurnTest, CallBacksThatRebuildTheTreeWhileItStepsLeaveItConsistent) {
     std::function<void(Node*)> act;
     auto anyChild = [&]() -> Node* {
         const auto& children = scene->getChildren();
-        return children.empty() ? nullptr : children[static_cast<std::size_t>(pick(static_cast<int>(children.size())))];
+        return children.empty() ? nullptr
+                                : children[static_cast<std::size_t>(pick(static_cast<int>(children.size())))];
     };
     auto spawnNode = [&] {
         Node* node = Counted::create();
