@@ -29,7 +29,8 @@ Texture2D* Texture2D::createWithSource(ImageSource source, std::string descripti
     return texture;
 }
 
-Texture2D* Texture2D::createWithFile(const std::string& path, float contentScale, std::optional<Image> decoded) {
+Texture2D* Texture2D::createWithFile(const std::string& path, float contentScale,
+                                     std::optional<Image> decoded) {
     auto source = [path, first = std::make_shared<std::optional<Image>>(std::move(decoded))]() {
         if (*first) {
             std::optional<Image> ready = std::move(*first);
@@ -47,7 +48,9 @@ Texture2D* Texture2D::createWithFile(const std::string& path, float contentScale
 
 Texture2D* Texture2D::createWithPngData(std::vector<std::uint8_t> png, std::string description,
                                         float contentScale) {
-    auto source = [png = std::move(png), description] { return decodePng(png.data(), png.size(), description); };
+    auto source = [png = std::move(png), description] {
+        return decodePng(png.data(), png.size(), description);
+    };
     return createWithSource(std::move(source), std::move(description), contentScale);
 }
 
@@ -87,7 +90,9 @@ void Texture2D::upload(const Image& image) {
     premultipliedAlpha_ = image.premultipliedAlpha;
 }
 
-void Texture2D::dropGLObjects() { name_ = 0; }
+void Texture2D::dropGLObjects() {
+    name_ = 0;
+}
 
 void Texture2D::restoreGLObjects() {
     std::optional<Image> image = source_ ? source_() : std::nullopt;

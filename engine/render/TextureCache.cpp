@@ -25,9 +25,13 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     Texture2D* texture = nullptr;
     auto prefetched = prefetched_.find(path);
     if (prefetched != prefetched_.end()) {
-        std::optional<Image> image = prefetched->second.get();
+        Decoded decoded = prefetched->second.get();
         prefetched_.erase(prefetched);
-        texture = Texture2D::createWithFile(path, getContentScale(), std::move(image));
+        if (!decoded.image) {
+            log(LogPriority::Error, "RENDER", "%s", decoded.error.c_str());
+            return nullptr;
+        }
+        texture = Texture2D::createWithFile(path, getContentScale(), std::move(decoded.image));
     } else {
         texture = Texture2D::createWithFile(path, getContentScale());
     }
@@ -43,7 +47,11 @@ void TextureCache::prefetchImages(const std::vector<std::string>& names) {
         if (path.empty() || textures_.count(path) != 0 || prefetched_.count(path) != 0) {
             continue;
         }
-        prefetched_.emplace(path, std::async(std::launch::async, [path] { return loadPngFile(path); }));
+        prefetched_.emplace(path, std::async(std::launch::async, [path] {
+                                Decoded decoded;
+                                decoded.image = loadPngFileQuietly(path, decoded.error);
+                                return decoded;
+                            }));
     }
 }
 

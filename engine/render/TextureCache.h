@@ -41,7 +41,11 @@ public:
 
 private:
     std::map<std::string, RefPtr<Texture2D>> textures_;
-    std::map<std::string, std::future<std::optional<Image>>> prefetched_;
+    struct Decoded {
+        std::optional<Image> image;
+        std::string error;
+    };
+    std::map<std::string, std::future<Decoded>> prefetched_;
 };
 
 } // namespace engine

@@ -98,7 +98,8 @@ void addActors(Node* layer, Size win) {
     // The agent walks up and down with its four-frame walk.
     Sprite* agent = sprite("main_player_1.png", {320, 230}, s);
     std::vector<SpriteFrame*> walk;
-    for (const char* name : {"main_player_1.png", "main_player_2.png", "main_player_3.png", "main_player_4.png"}) {
+    for (const char* name :
+         {"main_player_1.png", "main_player_2.png", "main_player_3.png", "main_player_4.png"}) {
         if (SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(name)) {
             walk.push_back(frame);
         }
@@ -151,8 +152,9 @@ void addMenuPanel(Node* layer, Size win) {
     MenuItemSprite* back = button("main_btn_backgame.png", s * 0.65f);
     MenuItemSprite* title2 = button("main_btn_backtitle.png", s * 0.65f);
     MenuItemToggle* sound = MenuItemToggle::create(
-        [](Ref*) {}, {MenuItemSprite::create(Sprite::createWithSpriteFrameName("title_icon_speaker_on.png")),
-                      MenuItemSprite::create(Sprite::createWithSpriteFrameName("title_icon_speaker_off.png"))});
+        [](Ref*) {},
+        {MenuItemSprite::create(Sprite::createWithSpriteFrameName("title_icon_speaker_on.png")),
+         MenuItemSprite::create(Sprite::createWithSpriteFrameName("title_icon_speaker_off.png"))});
     sound->setScale(s);
     Menu* menu = Menu::create({back, title2, sound});
     menu->alignItemsVerticallyWithPadding(18);
@@ -190,7 +192,8 @@ Scene* createScene() {
     if (SpriteFrameCache::instance().spriteFrameByName("main_back_floor_1.png") == nullptr ||
         SpriteFrameCache::instance().spriteFrameByName("main_player_1.png") == nullptr ||
         SpriteFrameCache::instance().spriteFrameByName("title_icon_speaker_on.png") == nullptr) {
-        log(LogPriority::Error, "SHOWCASE", "the game's sprite sheets are missing: is the resource root the assets folder?");
+        log(LogPriority::Error, "SHOWCASE",
+            "the game's sprite sheets are missing: is the resource root the assets folder?");
         return nullptr;
     }
     Size win = Director::instance().getWinSize();
@@ -206,7 +209,9 @@ Scene* createScene() {
     return scene;
 }
 
-void prefetchImages() { TextureCache::instance().prefetchImages(imageFiles()); }
+void prefetchImages() {
+    TextureCache::instance().prefetchImages(imageFiles());
+}
 
 std::vector<std::string> imageFiles() {
     return {"main_gameimage.png", "main_gameimage2.png", "title_gameimage.png", "ending_particle.png",

@@ -47,7 +47,7 @@ TEST_F(BatchingTest, RoomLikeSceneTakesOneCallPerRunOfTexture) {
     Texture2D* other = TextureCache::instance().addImage("quadrants.png"); // a second sheet
     Scene* scene = runScene();
     scene->addChild(LayerColor::create({0, 0, 0, 255})); // run 1: colour
-    for (int tile = 0; tile < 3; ++tile) {                // run 2: floor and walls, then the first boxes
+    for (int tile = 0; tile < 3; ++tile) {               // run 2: floor and walls, then the first boxes
         scene->addChild(frameSpriteAt("block.png", {80, 20.0f + 50 * tile}), 2);
         scene->addChild(frameSpriteAt("bar.png", {5, 20.0f + 50 * tile}), 3);
         scene->addChild(frameSpriteAt("bar.png", {155, 20.0f + 50 * tile}), 3);
