@@ -28,7 +28,13 @@ void TouchDispatcher::removeHandlersOf(const Ref* owner) {
             needsCompaction_ = true;
         }
     }
-    std::erase_if(claims_, [owner](const Claim& claim) { return claim.owner == owner; });
+    // Touches it claimed stay claimed, by nobody: the rest of them goes nowhere.
+    for (Claim& claim : claims_) {
+        if (claim.owner == owner) {
+            claim.handler = nullptr;
+            claim.owner = nullptr;
+        }
+    }
     if (dispatching_ == 0) {
         compact();
     }
@@ -39,7 +45,10 @@ void TouchDispatcher::removeAllHandlers() {
         entry = Entry{};
     }
     needsCompaction_ = true;
-    claims_.clear();
+    for (Claim& claim : claims_) {
+        claim.handler = nullptr;
+        claim.owner = nullptr;
+    }
     if (dispatching_ == 0) {
         compact();
     }
@@ -146,6 +155,9 @@ void TouchDispatcher::dispatchFollowing(Phase phase, const std::vector<Touch*>& 
             RefPtr<Touch> keepTouch(touch);
             if (phase != Phase::Moved) {
                 forgetTouch(touch);
+            }
+            if (claim.handler == nullptr) {
+                continue; // its claimer left
             }
             switch (phase) {
             case Phase::Moved:

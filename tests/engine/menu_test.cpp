@@ -223,6 +223,12 @@ TEST_F(MenuTest, AClaimedTouchReachesNoLayer) {
     touch(TouchDispatcher::Phase::Ended, {1, 2}, {{101, 100}, {11, 10}});
     EXPECT_EQ(layer->log, "b2 m2 e2 ");
     EXPECT_EQ(activated_, "a");
+    // A touch whose menu goes away while the finger is down reaches no layer either.
+    touch(TouchDispatcher::Phase::Began, {5}, {{100, 100}});
+    menu->removeFromParent();
+    touch(TouchDispatcher::Phase::Ended, {5}, {{100, 100}});
+    EXPECT_EQ(layer->log, "b2 m2 e2 ");
+    EXPECT_EQ(activated_, "a");
     // Switched off, the layer hears nothing; switched on again it does.
     layer->setTouchEnabled(false);
     tap({10, 10}, 3);
