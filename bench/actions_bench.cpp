@@ -27,8 +27,12 @@
 
 namespace {
 std::atomic<long> allocations{0};
-[[gnu::noinline]] void* allocate(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
-[[gnu::noinline]] void deallocate(void* p) { std::free(p); }
+[[gnu::noinline]] void* allocate(std::size_t size) {
+    return std::malloc(size == 0 ? 1 : size);
+}
+[[gnu::noinline]] void deallocate(void* p) {
+    std::free(p);
+}
 } // namespace
 
 // Every heap allocation of the program is counted.
@@ -39,8 +43,12 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { deallocate(p); }
-void operator delete(void* p, std::size_t) noexcept { deallocate(p); }
+void operator delete(void* p) noexcept {
+    deallocate(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    deallocate(p);
+}
 
 using namespace engine;
 
@@ -70,9 +78,9 @@ void BM_StepLoopingSequences(benchmark::State& state) {
     std::vector<Node*> nodes = nodesInRunningScene(nodeCount);
     long calls = 0;
     for (Node* node : nodes) {
-        node->runAction(RepeatForever::create(Sequence::create({MoveBy::create(0.1f, {10, 0}),
-                                                                RotateBy::create(0.1f, 90), DelayTime::create(0.1f),
-                                                                CallFunc::create([&calls] { ++calls; })})));
+        node->runAction(RepeatForever::create(
+            Sequence::create({MoveBy::create(0.1f, {10, 0}), RotateBy::create(0.1f, 90),
+                              DelayTime::create(0.1f), CallFunc::create([&calls] { ++calls; })})));
     }
     AutoreleasePool::instance().drain();
     ActionManager& manager = Director::instance().getActionManager();
@@ -128,10 +136,10 @@ public:
     std::map<std::string, double> nanoseconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() *
-                                                (run.time_unit == benchmark::kMillisecond   ? 1e6
-                                                 : run.time_unit == benchmark::kMicrosecond ? 1e3
-                                                                                            : 1.0);
+            nanoseconds[run.benchmark_name()] =
+                run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond   ? 1e6
+                                             : run.time_unit == benchmark::kMicrosecond ? 1e3
+                                                                                        : 1.0);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -149,8 +157,9 @@ int main(int argc, char** argv) {
                     ns["BM_StepLoopingSequences"] / nodeCount);
     }
     if (allocationsPerFrame >= 0) {
-        std::printf("100,000 short actions run and finished, 10,000 a frame: %ld allocations per frame (limit 0)\n",
-                    allocationsPerFrame);
+        std::printf(
+            "100,000 short actions run and finished, 10,000 a frame: %ld allocations per frame (limit 0)\n",
+            allocationsPerFrame);
     }
     benchmark::Shutdown();
     return 0;

@@ -112,7 +112,8 @@ void ActionManager::releaseEntryIfEmpty(ActionTargetEntry* entry) {
     if (entry->target == nullptr) {
         return;
     }
-    bool empty = std::all_of(entry->actions.begin(), entry->actions.end(), [](Action* a) { return a == nullptr; });
+    bool empty =
+        std::all_of(entry->actions.begin(), entry->actions.end(), [](Action* a) { return a == nullptr; });
     if (!empty) {
         return;
     }
@@ -224,7 +225,8 @@ std::size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) co
         return 0;
     }
     const auto& actions = target->actionEntry_->actions;
-    return static_cast<std::size_t>(std::count_if(actions.begin(), actions.end(), [](Action* a) { return a != nullptr; }));
+    return static_cast<std::size_t>(
+        std::count_if(actions.begin(), actions.end(), [](Action* a) { return a != nullptr; }));
 }
 
 void ActionManager::pauseTarget(Node* target) {

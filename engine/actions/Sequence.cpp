@@ -9,7 +9,8 @@ namespace engine {
 namespace {
 
 /// Keeps the non-null actions, retained; logs the nulls.
-std::vector<RefPtr<FiniteTimeAction>> keepActions(const std::vector<FiniteTimeAction*>& actions, double& total) {
+std::vector<RefPtr<FiniteTimeAction>> keepActions(const std::vector<FiniteTimeAction*>& actions,
+                                                  double& total) {
     std::vector<RefPtr<FiniteTimeAction>> kept;
     kept.reserve(actions.size());
     total = 0;

@@ -37,9 +37,8 @@ void NotificationCenter::removeAllObservers(const void* target) {
 }
 
 bool NotificationCenter::hasObserver(const void* target, const std::string& name) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-        return !e.removed && e.target == target && e.name == name;
-    });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return !e.removed && e.target == target && e.name == name; });
 }
 
 void NotificationCenter::postNotification(const std::string& name, Ref* object) {

@@ -88,8 +88,8 @@ SchedulerTimer* Scheduler::findTimer(const SchedulerTargetEntry& entry, const st
     return nullptr;
 }
 
-void Scheduler::schedule(Node* target, const std::string& key, std::function<void(float)> callback, float interval,
-                         unsigned repeat, float delay, bool paused) {
+void Scheduler::schedule(Node* target, const std::string& key, std::function<void(float)> callback,
+                         float interval, unsigned repeat, float delay, bool paused) {
     ENGINE_CHECK_RETURN(target != nullptr, , kTag, "schedule: null target");
     ENGINE_CHECK_RETURN(callback != nullptr, , kTag, "schedule: empty call-back for \"%s\"", key.c_str());
     SchedulerTargetEntry* entry = entryFor(target, paused);
@@ -134,14 +134,16 @@ void Scheduler::unschedule(Node* target, const std::string& key) {
 }
 
 bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
-    return target != nullptr && target->schedulerEntry_ != nullptr && findTimer(*target->schedulerEntry_, key);
+    return target != nullptr && target->schedulerEntry_ != nullptr &&
+           findTimer(*target->schedulerEntry_, key);
 }
 
 void Scheduler::releaseEntryIfEmpty(SchedulerTargetEntry* entry) {
     if (entry->target == nullptr || entry->hasUpdate) {
         return;
     }
-    bool anyTimer = std::any_of(entry->timers.begin(), entry->timers.end(), [](const auto& t) { return !t->dead; });
+    bool anyTimer =
+        std::any_of(entry->timers.begin(), entry->timers.end(), [](const auto& t) { return !t->dead; });
     if (anyTimer) {
         return;
     }
@@ -195,10 +197,11 @@ void Scheduler::tick(float dt) {
     ++tickNumber_;
     ticking_ = true;
     if (updatesUnsorted_) {
-        std::sort(updates_.begin(), updates_.end(), [](const SchedulerTargetEntry* a, const SchedulerTargetEntry* b) {
-            return a->updatePriority != b->updatePriority ? a->updatePriority < b->updatePriority
-                                                          : a->updateSerial < b->updateSerial;
-        });
+        std::sort(updates_.begin(), updates_.end(),
+                  [](const SchedulerTargetEntry* a, const SchedulerTargetEntry* b) {
+                      return a->updatePriority != b->updatePriority ? a->updatePriority < b->updatePriority
+                                                                    : a->updateSerial < b->updateSerial;
+                  });
         updatesUnsorted_ = false;
     }
     const std::size_t updates = updates_.size();

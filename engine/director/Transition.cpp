@@ -94,7 +94,8 @@ void TransitionScene::abandon() {
     in_.reset();
 }
 
-void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentToWorld, std::uint8_t parentOpacity) {
+void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentToWorld,
+                            std::uint8_t parentOpacity) {
     if (isVisible()) {
         drawScenes(renderer, parentToWorld, parentOpacity);
     }
@@ -108,7 +109,8 @@ TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color
     return transition;
 }
 
-void TransitionFade::drawScenes(Renderer& renderer, const AffineTransform& parentToWorld, std::uint8_t parentOpacity) {
+void TransitionFade::drawScenes(Renderer& renderer, const AffineTransform& parentToWorld,
+                                std::uint8_t parentOpacity) {
     // First half: the old scene darkens to the colour; second half: the new one comes out of it.
     double progress = getProgress();
     Scene* shown = progress < 0.5 ? getOutScene() : getInScene();

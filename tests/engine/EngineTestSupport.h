@@ -75,7 +75,8 @@ public:
 /// A texture with a size and no GL object, for drawing into a RecordingRenderer.
 class FakeTexture : public engine::Texture2D {
 public:
-    static FakeTexture* create(int pixelsWide, int pixelsHigh, float contentScale = 1, bool premultiplied = true) {
+    static FakeTexture* create(int pixelsWide, int pixelsHigh, float contentScale = 1,
+                               bool premultiplied = true) {
         auto* texture = new FakeTexture();
         texture->pixelsWide_ = pixelsWide;
         texture->pixelsHigh_ = pixelsHigh;

@@ -37,8 +37,8 @@ struct State {
 };
 
 State stateOf(const Node* node) {
-    return {node->getPositionX(), node->getPositionY(), node->getRotation(), node->getScaleX(), node->getScaleY(),
-            node->getOpacity()};
+    return {node->getPositionX(), node->getPositionY(), node->getRotation(),
+            node->getScaleX(),    node->getScaleY(),    node->getOpacity()};
 }
 
 void expectState(const State& actual, const State& expected, const std::string& label) {
@@ -74,7 +74,8 @@ protected:
         return node;
     }
     /// Runs frames of the given times; returns the time at the end of each.
-    std::vector<double> runFrames(const std::vector<float>& frames, const std::function<void()>& afterEach = {}) {
+    std::vector<double> runFrames(const std::vector<float>& frames,
+                                  const std::function<void()>& afterEach = {}) {
         std::vector<double> ends;
         double now = 0;
         for (float dt : frames) {
@@ -99,30 +100,56 @@ TEST_F(ActionsTest, StateAfterManySlicesEqualsTheStateAfterOneStep) {
         State expected;
     };
     const Case cases[] = {
-        {"move by", [] { return MoveBy::create(1, {100, 50}); }, 0.37, {37, 18.5f, 0, 1, 1, 255}},
+        {"move by",
+         [] {
+             return MoveBy::create(1, {100, 50});
+         },
+         0.37,
+         {37, 18.5f, 0, 1, 1, 255}},
         {"sequence into its third action",
          [] {
              return Sequence::create(
                  {MoveBy::create(0.3f, {30, 0}), RotateBy::create(0.4f, 90), MoveTo::create(0.3f, {0, 60})});
          },
-         0.85, {15, 30, 90, 1, 1, 255}},
+         0.85,
+         {15, 30, 90, 1, 1, 255}},
         {"sequence in its second action",
-         [] { return Sequence::create({MoveBy::create(0.3f, {30, 0}), RotateBy::create(0.4f, 90)}); }, 0.55,
+         [] {
+             return Sequence::create({MoveBy::create(0.3f, {30, 0}), RotateBy::create(0.4f, 90)});
+         },
+         0.55,
          {30, 0, 56.25f, 1, 1, 255}},
         {"spawn after its shorter action",
-         [] { return Spawn::create({MoveBy::create(1, {100, 0}), ScaleTo::create(0.5f, 2)}); }, 0.75,
+         [] {
+             return Spawn::create({MoveBy::create(1, {100, 0}), ScaleTo::create(0.5f, 2)});
+         },
+         0.75,
          {75, 0, 0, 2, 2, 255}},
         {"repeat carries time into the next cycle",
-         [] { return Repeat::create(Sequence::create({MoveBy::create(0.1f, {10, 0}), DelayTime::create(0.1f)}), 5); },
-         0.73, {40, 0, 0, 1, 1, 255}},
+         [] {
+             return Repeat::create(Sequence::create({MoveBy::create(0.1f, {10, 0}), DelayTime::create(0.1f)}),
+                                   5);
+         },
+         0.73,
+         {40, 0, 0, 1, 1, 255}},
         {"speed around repeat forever",
-         [] { return Speed::create(RepeatForever::create(RotateBy::create(0.2f, 36)), 0.5f); }, 1.3,
+         [] { return Speed::create(RepeatForever::create(RotateBy::create(0.2f, 36)), 0.5f); },
+         1.3,
          {0, 0, 117, 1, 1, 255}},
-        {"sine ease in", [] { return EaseSineIn::create(MoveBy::create(1, {100, 0})); }, 0.5,
+        {"sine ease in",
+         [] {
+             return EaseSineIn::create(MoveBy::create(1, {100, 0}));
+         },
+         0.5,
          {static_cast<float>(100 * (1 - std::cos(std::numbers::pi / 4))), 0, 0, 1, 1, 255}},
         {"fade to", [] { return FadeTo::create(1, 55); }, 0.5, {0, 0, 0, 1, 1, 155}},
         {"rotate to the short way", [] { return RotateTo::create(1, 270); }, 0.5, {0, 0, 315, 1, 1, 255}},
-        {"past the end", [] { return MoveBy::create(0.2f, {10, 10}); }, 3.0, {10, 10, 0, 1, 1, 255}},
+        {"past the end",
+         [] {
+             return MoveBy::create(0.2f, {10, 10});
+         },
+         3.0,
+         {10, 10, 0, 1, 1, 255}},
     };
     unsigned seed = 1;
     for (const Case& c : cases) {
@@ -162,7 +189,8 @@ TEST_F(ActionsTest, RepeatedBeatOfDelaysAndCallBacksStaysOnTheBeat) {
     };
     DelayTime* edge = DelayTime::create(0.05f);
     Node* node = addNode();
-    node->runAction(Repeat::create(Sequence::create({edge, beat('L'), DelayTime::create(0.1f), beat('R'), edge}), 100));
+    node->runAction(
+        Repeat::create(Sequence::create({edge, beat('L'), DelayTime::create(0.1f), beat('R'), edge}), 100));
 
     std::vector<float> frames = unevenFrames(1400, 7);
     double previousEnd = 0;
@@ -181,7 +209,8 @@ TEST_F(ActionsTest, RepeatedBeatOfDelaysAndCallBacksStaysOnTheBeat) {
         EXPECT_GE(fired[k], beatTime - 1e-6) << "beat " << k;
         double dtMax = 0.045;
         EXPECT_LT(fired[k] - beatTime, dtMax + 1e-6) << "beat " << k;
-        auto span = std::find_if(frameSpans.begin(), frameSpans.end(), [&](const auto& s) { return s.second == fired[k]; });
+        auto span = std::find_if(frameSpans.begin(), frameSpans.end(),
+                                 [&](const auto& s) { return s.second == fired[k]; });
         ASSERT_NE(span, frameSpans.end());
         EXPECT_LT(span->first, beatTime + 1e-6) << "beat " << k << " fired a frame late";
         EXPECT_EQ(feet[k], k % 2 == 0 ? 'L' : 'R');
@@ -205,7 +234,8 @@ TEST_F(ActionsTest, SpeedScalesTheTimeOfItsAction) {
         auto record2 = CallFunc::create([&] { fired.push_back(now); });
         Node* node = addNode();
         node->runAction(Speed::create(
-            RepeatForever::create(Sequence::create({edge, record, DelayTime::create(0.1f), record2, edge})), c.rate));
+            RepeatForever::create(Sequence::create({edge, record, DelayTime::create(0.1f), record2, edge})),
+            c.rate));
         for (int i = 0; i < 90; ++i) {
             now += static_cast<float>(frame);
             step(frame);
@@ -222,8 +252,9 @@ TEST_F(ActionsTest, SpeedScalesTheTimeOfItsAction) {
 TEST_F(ActionsTest, SpeedZeroFreezesAndANewRateAppliesFromTheNextStep) {
     int calls = 0;
     Node* node = addNode();
-    auto* speed = Speed::create(
-        RepeatForever::create(Sequence::create({RotateBy::create(0.2f, 90), CallFunc::create([&] { ++calls; })})), 0);
+    auto* speed = Speed::create(RepeatForever::create(Sequence::create(
+                                    {RotateBy::create(0.2f, 90), CallFunc::create([&] { ++calls; })})),
+                                0);
     node->runAction(speed);
     step(1.0 / 60, 600);
     EXPECT_EQ(calls, 0);
@@ -242,8 +273,9 @@ TEST_F(ActionsTest, RotateToTurnsTheShortWayAndEndsOnTheAngle) {
         float from, to, midway; // midway modulo 360
     };
     const Case cases[] = {
-        {0, 90, 45}, {10, 350, 0}, {350, 10, 0}, {630, 270, 270}, {-90, 180, 225}, {270, 90, 0} /* half turn: clockwise */,
-        {0, 360, 0}, {45, -45, 0},
+        {0, 90, 45},     {10, 350, 0},    {350, 10, 0},
+        {630, 270, 270}, {-90, 180, 225}, {270, 90, 0} /* half turn: clockwise */,
+        {0, 360, 0},     {45, -45, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
@@ -267,12 +299,21 @@ TEST_F(ActionsTest, ContainersLastAsLongAsTheirParts) {
     };
     const Case cases[] = {
         {"sequence sums",
-         [] { return Sequence::create({DelayTime::create(0.3f), MoveBy::create(0.2f, {}), CallFunc::create({})}); },
+         [] {
+             return Sequence::create(
+                 {DelayTime::create(0.3f), MoveBy::create(0.2f, {}), CallFunc::create({})});
+         },
          0.5},
-        {"spawn takes the longest", [] { return Spawn::create({DelayTime::create(0.3f), MoveBy::create(0.7f, {})}); },
+        {"spawn takes the longest",
+         [] {
+             return Spawn::create({DelayTime::create(0.3f), MoveBy::create(0.7f, {})});
+         },
          0.7},
         {"repeat multiplies",
-         [] { return Repeat::create(Sequence::create({DelayTime::create(0.1f), DelayTime::create(0.1f)}), 3); }, 0.6},
+         [] {
+             return Repeat::create(Sequence::create({DelayTime::create(0.1f), DelayTime::create(0.1f)}), 3);
+         },
+         0.6},
         {"nested",
          [] {
              return Sequence::create({Spawn::create({DelayTime::create(0.2f), DelayTime::create(0.4f)}),
@@ -280,7 +321,11 @@ TEST_F(ActionsTest, ContainersLastAsLongAsTheirParts) {
          },
          0.9},
         {"ease keeps the length", [] { return EaseBounceOut::create(MoveTo::create(1.5f, {})); }, 1.5},
-        {"call-backs take no time", [] { return Sequence::create({CallFunc::create({}), CallFunc::create({})}); }, 0},
+        {"call-backs take no time",
+         [] {
+             return Sequence::create({CallFunc::create({}), CallFunc::create({})});
+         },
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,8 +378,8 @@ TEST_F(ActionsTest, CallBacksMayStopOrRemoveTheirOwnNode) {
         Tracked* node = Tracked::create();
         scene_->addChild(node);
         node->runAction(RotateBy::create(10, 360));
-        node->runAction(Sequence::create({MoveBy::create(0.1f, {10, 0}), CallFuncN::create(c.callback),
-                                          MoveBy::create(0.1f, {10, 0})}));
+        node->runAction(Sequence::create(
+            {MoveBy::create(0.1f, {10, 0}), CallFuncN::create(c.callback), MoveBy::create(0.1f, {10, 0})}));
         node->runAction(RotateBy::create(10, 360));
         ASSERT_EQ(Tracked::alive, 1);
         step(0.05, 2); // reaches the call-back at the end of the second frame

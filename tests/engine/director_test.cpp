@@ -151,12 +151,12 @@ TEST_F(DirectorFlowTest, FadeShowsTheOldSceneThenTheNewOneThroughTheColour) {
         }
         return quads;
     };
-    step(0.01);  // begins
-    step(0.25);  // a quarter of the way: the old scene, half covered
+    step(0.01); // begins
+    step(0.25); // a quarter of the way: the old scene, half covered
     EXPECT_EQ(drawn(), (std::vector<std::pair<int, int>>{{1, 255}, {0, 128}}));
-    step(0.5);   // three quarters: the new scene, half covered
+    step(0.5); // three quarters: the new scene, half covered
     EXPECT_EQ(drawn(), (std::vector<std::pair<int, int>>{{2, 255}, {0, 128}}));
-    step(0.25);  // done
+    step(0.25); // done
     EXPECT_EQ(drawn(), (std::vector<std::pair<int, int>>{{2, 255}}));
 }
 

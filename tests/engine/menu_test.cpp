@@ -110,9 +110,8 @@ TEST_F(MenuTest, SpriteItemShowsItsSelectedImageWhilePressedAndActivatesOnReleas
     Node* selected = Node::create();
     Node* disabled = Node::create();
     normal->setContentSize({40, 20});
-    auto* button = MenuItemSprite::create(normal, selected, disabled, [&](Ref* sender) {
-        activated_ += sender != nullptr ? 'x' : '?';
-    });
+    auto* button = MenuItemSprite::create(normal, selected, disabled,
+                                          [&](Ref* sender) { activated_ += sender != nullptr ? 'x' : '?'; });
     EXPECT_EQ(button->getContentSize(), Size(40, 20));
     EXPECT_EQ(button->getNormalImage(), normal);
     EXPECT_EQ(normal->getAnchorPoint(), Point(0, 0));
@@ -154,7 +153,7 @@ TEST_F(MenuTest, ToggleAdvancesBeforeItsHandlerRuns) {
     }
     EXPECT_EQ(seen, (std::vector<std::size_t>{1, 2, 0, 1}));
     EXPECT_EQ(toggle->getContentSize(), Size(50, 20)); // the shown choice's size
-    EXPECT_EQ(activated_, ""); // the choices' own handlers are not called
+    EXPECT_EQ(activated_, "");                         // the choices' own handlers are not called
     toggle->setSelectedIndex(0);
     EXPECT_EQ(toggle->selectedItem(), toggle->getItem(0));
     EXPECT_EQ(toggle->getChildrenCount(), 1u);
@@ -190,8 +189,8 @@ TEST_F(MenuTest, TheNewestMenuThatCanClaimTakesTheTouch) {
         {"a hidden menu", [](Menu* m, Node*) { m->setVisible(false); }, "o"},
         {"a disabled menu", [](Menu* m, Node*) { m->setEnabled(false); }, "o"},
         {"touch handling off", [](Menu* m, Node*) { m->setTouchEnabled(false); }, "o"},
-        {"a disabled item", [](Menu* m, Node*) { static_cast<MenuItem*>(m->getChildren()[0])->setEnabled(false); },
-         "o"},
+        {"a disabled item",
+         [](Menu* m, Node*) { static_cast<MenuItem*>(m->getChildren()[0])->setEnabled(false); }, "o"},
         {"a hidden item", [](Menu* m, Node*) { m->getChildren()[0]->setVisible(false); }, "o"},
     };
     for (const Case& c : cases) {
@@ -222,6 +221,12 @@ TEST_F(MenuTest, AClaimedTouchReachesNoLayer) {
     touch(TouchDispatcher::Phase::Began, {1, 2}, {{100, 100}, {10, 10}});
     touch(TouchDispatcher::Phase::Moved, {1, 2}, {{101, 100}, {11, 10}});
     touch(TouchDispatcher::Phase::Ended, {1, 2}, {{101, 100}, {11, 10}});
+    EXPECT_EQ(layer->log, "b2 m2 e2 ");
+    EXPECT_EQ(activated_, "a");
+    // A touch whose menu goes away while the finger is down reaches no layer either.
+    touch(TouchDispatcher::Phase::Began, {5}, {{100, 100}});
+    menu->removeFromParent();
+    touch(TouchDispatcher::Phase::Ended, {5}, {{100, 100}});
     EXPECT_EQ(layer->log, "b2 m2 e2 ");
     EXPECT_EQ(activated_, "a");
     // Switched off, the layer hears nothing; switched on again it does.

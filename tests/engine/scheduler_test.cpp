@@ -78,7 +78,7 @@ TEST_F(SchedulerTest, IntervalTimersKeepExactTime) {
         int expectedFires;
     };
     const Case cases[] = {
-        {"slower than the frames", 0.1f, 0.03, 34, 10},   // 1.02 s
+        {"slower than the frames", 0.1f, 0.03, 34, 10}, // 1.02 s
         {"every frame of 1/60", 1.0f / 60, 1.0 / 60, 60, 60},
         {"catches up after a long frame", 0.01f, 0.05, 2, 10},
         {"catch-up is capped", 0.001f, 0.05, 1, static_cast<int>(Scheduler::maxCatchUpPerTick)},
@@ -104,10 +104,10 @@ TEST_F(SchedulerTest, OnceAndRepeatedTimersStopByThemselves) {
     std::string fired;
     node->scheduleOnce([&](float) { fired += 'o'; }, 0.25f, "once");
     node->schedule([&](float) { fired += 'r'; }, 0.1f, 2, 0.05f, "thrice");
-    step(0.05);  // 0.05: the first of three after its delay
-    step(0.1);   // 0.15
-    step(0.1);   // 0.25: the once timer too
-    step(0.1);   // 0.35: the repeated one is done
+    step(0.05); // 0.05: the first of three after its delay
+    step(0.1);  // 0.15
+    step(0.1);  // 0.25: the once timer too
+    step(0.1);  // 0.35: the repeated one is done
     step(1.0);
     EXPECT_EQ(fired, "rror");
     EXPECT_FALSE(node->isScheduled("once"));
