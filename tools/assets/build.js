@@ -11,6 +11,7 @@ const { contactSheet } = require('./lib/preview');
 const plist = require('plist');
 const { ROOMS, stage } = require('./rooms');
 const M = require('./lib/roommodel');
+const G = require('./lib/geometry');
 const { solve, startAlwaysSafe } = require('./lib/solver');
 const { roomPicture, Art } = require('./lib/roompic');
 const { particles, toXml } = require('./lib/particles');
@@ -52,14 +53,26 @@ async function buildRooms(onlyRoom) {
     if (onlyRoom && id !== onlyRoom) continue;
     const r = M.convert(id, plist.parse(plist.build(data[`ROOM_${id}`])));
     const safe = startAlwaysSafe(r);
-    const way = solve(r);
-    // the slowest walk (part of the top speed) that still gets through with a
-    // 16 px margin: a measure of how much the room asks of the player
-    let pace = 0;
-    for (const speed of [0.15, 0.25, 0.35, 0.5, 0.65, 0.8]) {
-      if (solve(r, { margin: 16, speed }).ok) { pace = speed; break; }
+    // furniture must stay clear of the gates' pictures too, not only of their openings
+    for (const b of r.boxes) {
+      if (b.y + b.h / 2 > r.height - G.EXIT_GATE.h || b.y - b.h / 2 < G.ENTRY_GATE.h) {
+        console.log(`room ${id}: box ${b.index + 1} overlaps a gate`);
+        bad++;
+      }
     }
-    const note = way.ok ? `cleared at best in ${way.time.toFixed(1)} s; needs ${pace ? `${Math.round(pace * 100)} % of top speed` : 'more than 80 % of top speed with a 16 px margin'}` : `NOT CLEARABLE: ${way.reason}`;
+    const way = solve(r);
+    // a cautious walk (35 % of top speed, 16 px clear of every sight) started at
+    // five moments of the patrols: how long it takes on average, against the
+    // time the same walk would take in an empty room
+    const straight = (r.height - G.EXIT_GATE.h + G.EXIT_GATE.lift - M.startPoint().y) / (0.35 * 600);
+    let total = 0;
+    for (let i = 0; i < 5; i++) {
+      const t0 = i * 1.37;
+      const w = solve(r, { margin: 16, speed: 0.35, startAt: t0, horizon: t0 + 60 });
+      total += w.ok ? w.time - t0 : 60;
+    }
+    const factor = total / 5 / straight;
+    const note = way.ok ? `cleared at best in ${way.time.toFixed(1)} s; a cautious walk takes ${factor.toFixed(2)} times an empty room's` : `NOT CLEARABLE: ${way.reason}`;
     console.log(`room ${id}: ${r.floors} floors, ${note}${safe.ok ? '' : `; start seen by ${safe.what} at ${safe.t.toFixed(2)} s`}`);
     if (!way.ok || !safe.ok) bad++;
     const pic = await roomPicture(r, art, { title: `ROOM ${id}`, note: ROOMS[id - 1].idea, path: way.ok ? way.path : null });

@@ -58,28 +58,47 @@ function zigzag(y0, rows, firstGap) {
   return out;
 }
 
-const ROOMS = [
+// A door by a wall, one cell and a third wide, with a camera on that wall just
+// above it: at rest its circle lies on the door; it sweeps away and back.
+function camDoor(side, y, { speed = 360, stop = 1, delay = 0, move = 70 } = {}) {
+  const left = side === 'left';
+  return {
+    boxes: row(y, left ? '_1.65 c t _0.6 D' : 'D _0.6 t c _1.65'),
+    cam: left ? cam(0, y + 3.04, 60, -move, speed, stop, delay) : cam(10, y + 3.04, -60, move, speed, stop, delay),
+  };
+}
+
+// Puts camera doors into a room: boxes and cameras of each.
+function withCamDoors(room, doors) {
+  return {
+    ...room,
+    boxes: [...room.boxes, ...doors.flatMap((d) => d.boxes)],
+    cams: [...room.cams, ...doors.map((d) => d.cam)],
+  };
+}
+
+const DESIGNS = [
   {
     idea: 'One guard walks to and fro across the hall: wait until it has passed, then slip behind its back.',
     floors: 1,
-    boxes: [...row(12.2, 'c _ c'), desk(8.5, 4.5)],
+    boxes: [...row(11.6, 'c _ c'), desk(8.5, 4.5)],
     guards: [guard(R, 1.5, 8, 7, 1.2, 1.5)],
     cams: [],
   },
   {
     idea: 'Desks and crates close the hall but for one way through, and a guard walks to and fro beyond it: go through behind its back.',
     floors: 1,
-    boxes: [...row(6.5, 'D c _ D'), crate(1.4, 12.4)],
+    boxes: [...row(6.5, 'D c _ D'), crate(1.4, 11.6)],
     guards: [guard(R, 1.2, 9.6, 7.6, 1.4, 1)],
     cams: [],
   },
-  {
-    idea: 'The first camera: a row of furniture leaves a gap by the left wall, and the camera above it rests its circle on the gap, then looks away.',
+  withCamDoors({
+    idea: 'The first camera: a row of furniture leaves a narrow gap by the left wall; the camera above it rests its circle on the gap, then looks away.',
     floors: 1,
-    boxes: [...row(7, '_ c t D'), crate(8.6, 12.2)],
+    boxes: [crate(8.6, 11.6)],
     guards: [],
-    cams: [cam(0, 9.2, 30, 80, 450, 1)],
-  },
+    cams: [],
+  }, [camDoor('left', 6, { speed: 450, stop: 0.8 })]),
   {
     idea: 'Two floors, two doors in rows of crates, and above each a guard pacing up and down, looking into the door on its way back: go through behind its back, then step aside.',
     floors: 2,
@@ -87,13 +106,13 @@ const ROOMS = [
     guards: [guard(D, 5, 11, 3.5, 1.4, 1), guard(D, 3.25, 23.8, 4, 1.6, 0.8, 0.5)],
     cams: [],
   },
-  {
-    idea: 'Crossfire: two gaps by the walls, each watched by a camera on its wall, and a guard pacing up and down between them.',
+  withCamDoors({
+    idea: 'Crossfire: two narrow gaps by the walls, each watched by a camera on its wall, and a guard pacing up and down between them.',
     floors: 2,
-    boxes: [...row(7, '_ c t D'), ...row(18, 'D t c _'), desk(8.5, 25)],
-    guards: [guard(U, 5, 10, 5, 1.3, 1)],
-    cams: [cam(0, 9.2, 30, 80, 360, 1), cam(10, 20.2, 30, 80, 360, 1, 0.7)],
-  },
+    boxes: [desk(8.5, 25.5)],
+    guards: [guard(U, 5, 10.5, 5, 1.3, 1)],
+    cams: [],
+  }, [camDoor('left', 6, { speed: 330, stop: 1.1 }), camDoor('right', 18, { speed: 330, stop: 1.1, delay: 0.7 })]),
   {
     idea: 'The storeroom: rows of crates make narrow lanes with doors at alternate ends, and a guard walks each lane: follow it along, never meet it.',
     floors: 2,
@@ -101,70 +120,77 @@ const ROOMS = [
     guards: [guard(L, 8.8, 8, 7.6, 1.6, 0.8), guard(R, 1.2, 12, 7.6, 1.7, 0.8, 1)],
     cams: [],
   },
-  {
+  withCamDoors({
     idea: 'The guarded door: a guard paces across the exit itself, a camera watches the last gap and another guard looks down into the first door.',
     floors: 2,
-    boxes: [...row(8, MID_GAP), ...row(19, 'D t c _')],
+    boxes: [...row(8, MID_GAP)],
     guards: [guard(D, 5, 13.5, 3.8, 1.5, 0.8), guard(R, 2.6, 26.6, 4.8, 1.6, 0.6)],
-    cams: [cam(10, 21.2, 30, 80, 400, 0.8)],
-  },
+    cams: [],
+  }, [camDoor('right', 18.5, { speed: 360, stop: 1 })]),
   {
-    idea: 'The long hall: three quick guards on staggered beats cross a bare hall; move from one safe gap to the next.',
+    idea: 'The long hall: rows of crates with doors in the middle, and quick guards crossing the lanes between them on staggered beats: go from door to door just behind them.',
     floors: 2,
-    boxes: [...row(5, 'c _ c'), ...row(24.5, 'c _ c')],
-    guards: [guard(R, 1.2, 9, 7.6, 2.6, 0.4), guard(L, 8.8, 14, 7.6, 2.9, 0.4, 1.5), guard(R, 1.2, 19, 7.6, 3.2, 0.4, 0.5)],
+    boxes: [...row(6, MID_GAP), ...row(10, MID_GAP), ...row(14, MID_GAP), ...row(18, MID_GAP), ...row(22, MID_GAP)],
+    guards: [guard(R, 1.2, 8, 7.6, 2.4, 0.4), guard(L, 8.8, 12, 7.6, 2.6, 0.4, 1.2), guard(R, 1.2, 16, 7.6, 2.8, 0.4, 0.5), guard(L, 8.8, 20, 7.6, 3, 0.4, 1.6)],
     cams: [],
   },
-  {
+  withCamDoors({
     idea: 'Three floors: a storeroom of four lanes, each with its guard, then a camera door, then a door with a guard looking down into it.',
     floors: 3,
-    boxes: [...zigzag(6, 5, 'right'), ...row(30, '_ c t D'), ...row(37, MID_GAP)],
+    boxes: [...zigzag(6, 5, 'right'), ...row(37, MID_GAP)],
     guards: [guard(L, 8.8, 8, 7.6, 1.8, 0.6), guard(R, 1.2, 12, 7.6, 1.9, 0.6, 0.8), guard(L, 8.8, 16, 7.6, 2, 0.6, 0.3), guard(R, 1.2, 20, 7.6, 2.1, 0.6, 1.1), guard(D, 5, 42, 3.4, 1.7, 0.6)],
-    cams: [cam(0, 32.2, 30, 80, 360, 1)],
-  },
-  {
-    idea: 'The camera gallery: cameras on both walls rest their circles on gaps that alternate from side to side, each to its own beat.',
+    cams: [],
+  }, [camDoor('left', 28.5, { speed: 330, stop: 1 })]),
+  withCamDoors({
+    idea: 'The camera gallery: narrow doors alternate from wall to wall, each with a camera resting its circle on it to its own beat.',
     floors: 3,
-    boxes: [...row(6, '_ c t D'), ...row(13, 'D t c _'), ...row(20, '_ c t D'), ...row(27, 'D t c _'), ...row(34, '_ c t D')],
-    guards: [guard(L, 8.8, 40.5, 7.6, 1.8, 0.6)],
-    cams: [cam(0, 8.2, 30, 80, 360, 1), cam(10, 15.2, 30, 80, 330, 1, 0.4), cam(0, 22.2, 30, 80, 300, 1.1, 0.8), cam(10, 29.2, 30, 80, 300, 1.1, 0.2), cam(0, 36.2, 30, 80, 280, 1.2, 0.6)],
-  },
+    boxes: [],
+    guards: [guard(L, 8.8, 41, 7.6, 1.8, 0.6)],
+    cams: [],
+  }, [camDoor('left', 5, { speed: 330, stop: 1 }), camDoor('right', 12, { speed: 310, stop: 1.1, delay: 0.4 }),
+    camDoor('left', 19, { speed: 300, stop: 1.1, delay: 0.8 }), camDoor('right', 26, { speed: 290, stop: 1.2, delay: 0.2 }),
+    camDoor('left', 33, { speed: 280, stop: 1.2, delay: 0.6 })]),
   {
     idea: 'The archive: sentries stand above the doors and turn about on the spot; go through while one looks up, then pass it while it looks down.',
     floors: 3,
     boxes: [...row(6, MID_GAP), ...row(15.5, MID_GAP), ...row(25, MID_GAP), ...row(34.5, MID_GAP)],
-    guards: [guard(U, 5, 8.4, 0, 1, 1.2), guard(D, 5, 17.9, 0, 1, 1, 0.6), guard(U, 5, 27.4, 0, 1, 0.9, 0.3), guard(D, 5, 36.9, 0, 1, 0.8)],
+    guards: [guard(U, 5, 8.4, 0, 1, 0.8), guard(D, 5, 17.9, 0, 1, 0.7, 0.6), guard(U, 5, 27.4, 0, 1, 0.6, 0.3), guard(D, 5, 36.9, 0, 1, 0.6), guard(L, 8.8, 41.5, 7.6, 2, 0.5)],
     cams: [],
   },
-  {
-    idea: 'The vault corridor: pairs of guards walk towards each other and meet right over the doors; go through when they part. Cameras watch the side doors above.',
+  withCamDoors({
+    idea: 'The vault corridor: pairs of guards walk towards each other and meet right over the doors; go through when they part. A camera watches the side door above.',
     floors: 3,
-    boxes: [...row(6, MID_GAP), ...row(10, MID_GAP), ...row(18, MID_GAP), ...row(22, MID_GAP), ...row(31, '_ c t D')],
-    guards: [guard(R, 1.2, 8, 3.3, 1.5, 0.8), guard(L, 8.8, 8, 3.3, 1.5, 0.8), guard(R, 1.2, 20, 3.3, 1.9, 0.6, 0.5), guard(L, 8.8, 20, 3.3, 1.9, 0.6, 0.5), guard(D, 5, 41, 5, 2, 0.5)],
-    cams: [cam(0, 33.2, 30, 80, 330, 1)],
-  },
-  {
-    idea: 'Four floors: lanes, pacing guards, a sentry and camera doors in turn, and the guards speed up floor by floor.',
+    boxes: [...row(6, MID_GAP), ...row(10, MID_GAP), ...row(18, MID_GAP), ...row(22, MID_GAP)],
+    guards: [guard(R, 1.2, 8, 3.3, 1.9, 0.5), guard(L, 8.8, 8, 3.3, 1.9, 0.5), guard(R, 1.2, 20, 3.3, 2.3, 0.4, 0.5), guard(L, 8.8, 20, 3.3, 2.3, 0.4, 0.5), guard(D, 5, 41, 5, 2.3, 0.4)],
+    cams: [],
+  }, [camDoor('left', 30, { speed: 300, stop: 1.1 })]),
+  withCamDoors({
+    idea: 'Four floors: lanes, pacing guards, a sentry and a camera door in turn, and the guards speed up floor by floor.',
     floors: 4,
-    boxes: [...zigzag(6, 3, 'left'), ...row(20, MID_GAP), ...row(28, '_ c t D'), ...row(36, MID_GAP), ...zigzag(44, 3, 'right')],
-    guards: [guard(R, 1.2, 8, 7.6, 2, 0.6), guard(L, 8.8, 12, 7.6, 2.2, 0.5, 0.6), guard(D, 5, 25.5, 3.6, 2, 0.5), guard(U, 5, 38.4, 0, 1, 0.8), guard(L, 8.8, 46, 7.6, 2.4, 0.4), guard(R, 1.2, 50, 7.6, 2.6, 0.4, 0.9)],
-    cams: [cam(0, 30.2, 30, 80, 330, 1)],
-  },
-  {
-    idea: 'The security floor: every gap by a wall has a camera resting on it and a quick guard pacing above it.',
+    boxes: [...zigzag(6, 3, 'left'), ...row(20, MID_GAP), ...row(36, MID_GAP), ...zigzag(44, 3, 'right')],
+    guards: [guard(R, 1.2, 8, 7.6, 2.3, 0.5), guard(L, 8.8, 12, 7.6, 2.5, 0.4, 0.6), guard(D, 5, 25.5, 3.6, 2.3, 0.4), guard(U, 5, 38.4, 0, 1, 0.6), guard(L, 8.8, 46, 7.6, 2.7, 0.3), guard(R, 1.2, 50, 7.6, 2.9, 0.3, 0.9)],
+    cams: [],
+  }, [camDoor('left', 28.5, { speed: 300, stop: 1.1 })]),
+  withCamDoors({
+    idea: 'The security floor: every door by a wall has a camera resting on it and a quick guard pacing above it.',
     floors: 4,
-    boxes: [...row(6, '_ c t D'), ...row(17, 'D t c _'), ...row(28, '_ c t D'), ...row(39, 'D t c _'), ...row(50, '_ c t D')],
-    guards: [guard(D, 1.4, 12.5, 4, 2, 0.5), guard(D, 8.6, 23.5, 4, 2.2, 0.5, 0.4), guard(D, 1.4, 34.5, 4, 2.4, 0.4, 0.2), guard(D, 8.6, 45.5, 4, 2.6, 0.4, 0.6), guard(R, 2.6, 56.6, 4.8, 2.4, 0.3)],
-    cams: [cam(0, 8.2, 30, 80, 330, 1), cam(10, 19.2, 30, 80, 320, 1, 0.5), cam(0, 30.2, 30, 80, 310, 1, 0.2), cam(10, 41.2, 30, 80, 300, 1, 0.7), cam(0, 52.2, 30, 80, 290, 1, 0.4)],
-  },
-  {
-    idea: 'The summit: quick guards in narrow lanes, a sentry, pacing guards over the doors, camera doors on both walls and a guard at the exit.',
+    boxes: [],
+    guards: [guard(D, 1.2, 11.5, 4, 2.4, 0.4), guard(D, 8.8, 22.5, 4, 2.6, 0.4, 0.4), guard(D, 1.2, 33.5, 4, 2.8, 0.3, 0.2), guard(D, 8.8, 44.5, 4, 3, 0.3, 0.6), guard(R, 2.6, 56.6, 4.8, 2.8, 0.3)],
+    cams: [],
+  }, [camDoor('left', 5, { speed: 300, stop: 1.2 }), camDoor('right', 16, { speed: 290, stop: 1.2, delay: 0.5 }),
+    camDoor('left', 27, { speed: 280, stop: 1.3, delay: 0.2 }), camDoor('right', 38, { speed: 270, stop: 1.3, delay: 0.7 }),
+    camDoor('left', 49, { speed: 260, stop: 1.4, delay: 0.4 })]),
+  withCamDoors({
+    idea: 'The summit: quick guards in narrow lanes, a sentry, a pacing guard over a door, camera doors on both walls and a guard at the exit.',
     floors: 4,
-    boxes: [...zigzag(6, 4, 'right'), ...row(24, MID_GAP), ...row(33, 'D t c _'), ...zigzag(41, 3, 'left'), ...row(53, 'D _ D')],
-    guards: [guard(L, 8.8, 8, 7.6, 2.3, 0.4), guard(R, 1.2, 12, 7.6, 2.5, 0.4, 0.7), guard(L, 8.8, 16, 7.6, 2.7, 0.3, 0.2), guard(D, 5, 28.4, 0, 1, 0.6), guard(R, 1.2, 43, 7.6, 2.8, 0.3), guard(L, 8.8, 47, 7.6, 3, 0.3, 0.5), guard(R, 2.6, 56.6, 4.8, 2.6, 0.3)],
-    cams: [cam(10, 35.2, 30, 80, 300, 1), cam(0, 55, 10, 60, 300, 0.6, 0.2)],
-  },
+    boxes: [...zigzag(6, 4, 'right'), ...row(24, MID_GAP), ...zigzag(41, 3, 'left')],
+    guards: [guard(L, 8.8, 8, 7.6, 2.6, 0.3), guard(R, 1.2, 12, 7.6, 2.8, 0.3, 0.7), guard(L, 8.8, 16, 7.6, 3, 0.3, 0.2), guard(D, 5, 28.4, 0, 1, 0.5), guard(R, 1.2, 43, 7.6, 3.1, 0.3), guard(L, 8.8, 47, 7.6, 3.3, 0.3, 0.5), guard(R, 2.6, 56.6, 4.8, 3, 0.2)],
+    cams: [],
+  }, [camDoor('right', 33, { speed: 260, stop: 1.3 }), camDoor('left', 51.5, { speed: 250, stop: 1.3, delay: 0.3 })]),
 ];
+
+// In the order of play: difficulty rises room by room.
+const ROOMS = [0, 1, 2, 7, 3, 5, 4, 6, 10, 11, 8, 9, 12, 13, 14].map((i) => DESIGNS[i]);
 
 // Values in the units the stage file uses for room `id`.
 function toFile(id, room) {

@@ -10,7 +10,7 @@ module.exports = {
   CELL: 64, // pixels per grid cell (32 design units)
   WALL: { w: 80, h: 960 }, // its middle 80 % blocks
   ENTRY_GATE: { w: 640, h: 80 },
-  EXIT_GATE: { w: 640, h: 100, post: 11 / 32, lift: 12 }, // lift: the test rectangle is moved up 6 units
+  EXIT_GATE: { w: 640, h: 150, post: 11 / 32, lift: 12 }, // lift: the test rectangle is moved up 6 units
   DOOR: { w: 216, h: 36, leaf: 108, at: 33 / 200 },
   BOXES: {
     1: { w: 128, h: 192 },
