@@ -3,11 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/base/Geometry.h"
+
 namespace engine {
 
 class Texture2D;
 
-/// One corner of a quad: position in pixels of the frame, colour, texture coordinates.
+/// One corner of a quad: position in points of the window (world space, y up, origin at the bottom
+/// left; the renderer scales by the content scale), colour, texture coordinates.
+/// Colours are straight (not premultiplied): tint and opacity as the node has them; the renderer
+/// premultiplies them for the PremultipliedAlpha blend mode. Texture coordinates run from 0 to 1,
+/// u to the right and v downwards: v = 0 is the top row of the image.
 struct QuadVertex {
     float x = 0;
     float y = 0;
@@ -27,13 +33,25 @@ enum class BlendMode : std::uint8_t {
     Additive,           ///< src = src alpha, dst = one
 };
 
+/// What a frame is drawn into: the window in points and the points-to-pixels factor.
+struct FrameSetup {
+    Size windowPoints;
+    float contentScale = 1;
+    /// Colour the frame is cleared to, 0 to 1 per channel.
+    float clearRed = 0, clearGreen = 0, clearBlue = 0, clearAlpha = 1;
+};
+
 /// What nodes draw into. Nodes never touch GL: they hand quads to the renderer, which batches them.
 /// A null texture draws the quads in their vertex colours.
 class Renderer {
 public:
     virtual ~Renderer() = default;
-    /// Queues `count` quads with one texture and blend mode, in drawing order.
+    /// Starts a frame: clears the target and sets the projection of the window.
+    virtual void beginFrame(const FrameSetup& setup) { (void)setup; }
+    /// Queues `count` quads with one texture and blend mode, in drawing order. The quads are copied.
     virtual void drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count) = 0;
+    /// Draws everything queued since beginFrame.
+    virtual void endFrame() {}
 };
 
 } // namespace engine

@@ -1,17 +1,34 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/GLRestorable.h"
+#include "engine/render/Image.h"
 
 namespace engine {
 
-/// A GL texture with the size of its image. Textures made from a file reload themselves from it
-/// after the GL context was lost. Sizes in points are pixels divided by the content scale.
-class Texture2D : public Ref {
+/// A GL texture with the size of its image. Every texture keeps the source its pixels come from (a
+/// file, encoded bytes, rasterised text) and makes its pixels again from it after the GL context was
+/// lost. Sizes in points are pixels divided by the content scale.
+class Texture2D : public Ref, public GLRestorable {
 public:
+    /// Makes the pixels of a texture; called on creation and again after a context loss.
+    using ImageSource = std::function<std::optional<Image>()>;
+
+    /// A texture of the pixels `source` makes, autoreleased; null (logged) when the source gives
+    /// nothing. `description` names it in log lines.
+    static Texture2D* createWithSource(ImageSource source, std::string description, float contentScale = 1);
+    /// A texture of a PNG file, autoreleased; null (logged) when it cannot be decoded.
+    static Texture2D* createWithFile(const std::string& path, float contentScale = 1);
+    /// A texture of PNG bytes held in memory (the bytes are kept for reloading), autoreleased.
+    static Texture2D* createWithPngData(std::vector<std::uint8_t> png, std::string description,
+                                        float contentScale = 1);
+
     ~Texture2D() override;
 
     int getPixelsWide() const { return pixelsWide_; }
@@ -26,9 +43,19 @@ public:
     /// Where the image came from (empty for textures made from memory).
     const std::string& getSourcePath() const { return sourcePath_; }
 
+    /// Replaces the source and uploads its pixels at once (a label whose text changed). Returns
+    /// false, keeping the old pixels and source, when the new source gives nothing.
+    bool replaceSource(ImageSource source);
+
+    void dropGLObjects() override;
+    void restoreGLObjects() override;
+
 protected:
     friend class TextureCache;
-    Texture2D() = default;
+    Texture2D();
+
+    bool initWithSource(ImageSource source, std::string description, float contentScale);
+    void upload(const Image& image);
 
     int pixelsWide_ = 0;
     int pixelsHigh_ = 0;
@@ -36,6 +63,8 @@ protected:
     bool premultipliedAlpha_ = true;
     std::uint32_t name_ = 0;
     std::string sourcePath_;
+    std::string description_;
+    ImageSource source_;
 };
 
 } // namespace engine

@@ -1,0 +1,165 @@
+#include "engine/platform/headless/HeadlessGLView.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/render/GLRestorable.h"
+
+namespace engine {
+
+namespace {
+
+// One display for the process: terminating it would take every other view's context with it.
+EGLDisplay surfacelessDisplay() {
+    static EGLDisplay display = [] {
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (getPlatformDisplay == nullptr) {
+            log(LogPriority::Error, "HEADLESS", "EGL has no eglGetPlatformDisplayEXT");
+            return EGL_NO_DISPLAY;
+        }
+        EGLDisplay found = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        EGLint major = 0, minor = 0;
+        if (found == EGL_NO_DISPLAY || !eglInitialize(found, &major, &minor)) {
+            log(LogPriority::Error, "HEADLESS", "no surfaceless EGL display (error 0x%x)", eglGetError());
+            return EGL_NO_DISPLAY;
+        }
+        return found;
+    }();
+    return display;
+}
+
+} // namespace
+
+std::unique_ptr<HeadlessGLView> HeadlessGLView::create(int widthPixels, int heightPixels) {
+    if (widthPixels <= 0 || heightPixels <= 0) {
+        log(LogPriority::Error, "HEADLESS", "bad frame size %dx%d", widthPixels, heightPixels);
+        return nullptr;
+    }
+    std::unique_ptr<HeadlessGLView> view(new HeadlessGLView());
+    view->width_ = widthPixels;
+    view->height_ = heightPixels;
+    EGLDisplay display = surfacelessDisplay();
+    if (display == EGL_NO_DISPLAY) {
+        return nullptr;
+    }
+    view->display_ = display;
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                                       EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                       EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint configs = 0;
+    if (!eglChooseConfig(display, configAttributes, &config, 1, &configs) || configs < 1) {
+        log(LogPriority::Error, "HEADLESS", "no RGBA8 GLES2 pbuffer config (error 0x%x)", eglGetError());
+        return nullptr;
+    }
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+        log(LogPriority::Error, "HEADLESS", "cannot bind the GLES API (error 0x%x)", eglGetError());
+        return nullptr;
+    }
+    view->config_ = config;
+    if (!view->createContext()) {
+        return nullptr;
+    }
+    return view;
+}
+
+HeadlessGLView::~HeadlessGLView() {
+    if (context_ != nullptr) {
+        GLContextGuard::contextLost();
+    }
+    if (display_ != nullptr) {
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (surface_ != nullptr) {
+            eglDestroySurface(display_, surface_);
+        }
+        if (context_ != nullptr) {
+            eglDestroyContext(display_, context_);
+        }
+    }
+}
+
+bool HeadlessGLView::createContext() {
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, width_, EGL_HEIGHT, height_, EGL_NONE};
+    surface_ = eglCreatePbufferSurface(display_, config_, surfaceAttributes);
+    if (surface_ == EGL_NO_SURFACE) {
+        log(LogPriority::Error, "HEADLESS", "cannot make a %dx%d pbuffer (error 0x%x)", width_, height_,
+            eglGetError());
+        surface_ = nullptr;
+        return false;
+    }
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    context_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT, contextAttributes);
+    if (context_ == EGL_NO_CONTEXT) {
+        log(LogPriority::Error, "HEADLESS", "cannot make a GLES2 context (error 0x%x)", eglGetError());
+        context_ = nullptr;
+        eglDestroySurface(display_, surface_);
+        surface_ = nullptr;
+        return false;
+    }
+    return makeCurrent();
+}
+
+bool HeadlessGLView::makeCurrent() {
+    if (context_ == nullptr || !eglMakeCurrent(display_, surface_, surface_, context_)) {
+        log(LogPriority::Error, "HEADLESS", "cannot make the context current (error 0x%x)", eglGetError());
+        return false;
+    }
+    return true;
+}
+
+void HeadlessGLView::swapBuffers() {
+    if (context_ != nullptr) {
+        glFinish();
+    }
+}
+
+Image HeadlessGLView::readPixels() const {
+    Image image = Image::blank(width_, height_);
+    image.premultipliedAlpha = true;
+    if (context_ == nullptr) {
+        return image;
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    // GL rows run from the bottom up; images run from the top down.
+    std::size_t row = static_cast<std::size_t>(width_) * 4;
+    std::vector<std::uint8_t> swap(row);
+    for (int y = 0; y < height_ / 2; ++y) {
+        std::uint8_t* top = image.rgba.data() + static_cast<std::size_t>(y) * row;
+        std::uint8_t* bottom = image.rgba.data() + static_cast<std::size_t>(height_ - 1 - y) * row;
+        std::memcpy(swap.data(), top, row);
+        std::memcpy(top, bottom, row);
+        std::memcpy(bottom, swap.data(), row);
+    }
+    return image;
+}
+
+bool HeadlessGLView::writeScreenshot(const std::string& path) const { return writeRgbPng(path, readPixels()); }
+
+void HeadlessGLView::destroyContext() {
+    if (context_ == nullptr) {
+        return;
+    }
+    GLContextGuard::contextLost();
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroySurface(display_, surface_);
+    eglDestroyContext(display_, context_);
+    surface_ = nullptr;
+    context_ = nullptr;
+}
+
+bool HeadlessGLView::recreateContext() {
+    destroyContext();
+    if (!createContext()) {
+        return false;
+    }
+    GLContextGuard::contextRestored();
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/Image.h"
+
+namespace engine {
+
+/// A GLES 2.0 context with no display: EGL on Mesa's surfaceless platform, drawing into a pbuffer of
+/// the frame size. Works with no X server and no GL context current; two processes drawing the same
+/// frame get the same pixels.
+class HeadlessGLView {
+public:
+    /// A view whose frame is `widthPixels` × `heightPixels`, its context current; null (logged) when
+    /// EGL cannot give one.
+    static std::unique_ptr<HeadlessGLView> create(int widthPixels, int heightPixels);
+    ~HeadlessGLView();
+    HeadlessGLView(const HeadlessGLView&) = delete;
+    HeadlessGLView& operator=(const HeadlessGLView&) = delete;
+
+    int getFrameWidth() const { return width_; }
+    int getFrameHeight() const { return height_; }
+    /// Makes this view's context current on the calling thread.
+    bool makeCurrent();
+    /// Ends a frame: waits until it is drawn.
+    void swapBuffers();
+    /// The pixels of the frame drawn last, rows from the top down.
+    Image readPixels() const;
+    /// Writes the frame drawn last as an RGB PNG; false (logged) on failure.
+    bool writeScreenshot(const std::string& path) const;
+
+    /// Destroys the context and its surface, as a host does when the app goes to the background:
+    /// every restorable forgets its GL names first.
+    void destroyContext();
+    /// Makes a new context and surface and rebuilds every GL object in it (shaders, state, textures,
+    /// labels). Returns false (logged) when EGL gives no context.
+    bool recreateContext();
+    bool hasContext() const { return context_ != nullptr; }
+
+private:
+    HeadlessGLView() = default;
+    bool createContext();
+
+    int width_ = 0;
+    int height_ = 0;
+    void* display_ = nullptr;
+    void* config_ = nullptr;
+    void* context_ = nullptr;
+    void* surface_ = nullptr;
+};
+
+} // namespace engine

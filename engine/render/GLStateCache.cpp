@@ -1,0 +1,57 @@
+#include "engine/render/GLStateCache.h"
+
+#include <GLES2/gl2.h>
+
+namespace engine {
+
+GLStateCache& GLStateCache::instance() {
+    static GLStateCache cache;
+    return cache;
+}
+
+void GLStateCache::useProgram(std::uint32_t program) {
+    if (program != program_) {
+        glUseProgram(program);
+        program_ = program;
+    }
+}
+
+void GLStateCache::bindTexture(std::uint32_t texture) {
+    if (texture != texture_) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        texture_ = texture;
+    }
+}
+
+void GLStateCache::blendFunc(std::uint32_t source, std::uint32_t destination) {
+    if (blendSource_ == unknown) {
+        glEnable(GL_BLEND);
+    }
+    if (source != blendSource_ || destination != blendDestination_) {
+        glBlendFunc(source, destination);
+        blendSource_ = source;
+        blendDestination_ = destination;
+    }
+}
+
+void GLStateCache::invalidate() {
+    program_ = unknown;
+    texture_ = unknown;
+    blendSource_ = unknown;
+    blendDestination_ = unknown;
+}
+
+void GLStateCache::forgetTexture(std::uint32_t texture) {
+    if (texture == texture_) {
+        texture_ = unknown;
+    }
+}
+
+void GLStateCache::forgetProgram(std::uint32_t program) {
+    if (program == program_) {
+        program_ = unknown;
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+/// Remembers the GL bindings the renderer set last, so a frame does not set them again. Invalidated
+/// after a context loss, when the driver's state is unknown.
+class GLStateCache {
+public:
+    static GLStateCache& instance();
+
+    void useProgram(std::uint32_t program);
+    /// Binds a 2D texture on unit 0.
+    void bindTexture(std::uint32_t texture);
+    /// Enables blending with these factors.
+    void blendFunc(std::uint32_t source, std::uint32_t destination);
+    /// Forgets what is bound; the next call of each kind goes to GL.
+    void invalidate();
+    /// Forgets a deleted texture, so a new one with the same name is bound again.
+    void forgetTexture(std::uint32_t texture);
+    void forgetProgram(std::uint32_t program);
+
+private:
+    static constexpr std::uint32_t unknown = 0xffffffffu;
+    std::uint32_t program_ = unknown;
+    std::uint32_t texture_ = unknown;
+    std::uint32_t blendSource_ = unknown;
+    std::uint32_t blendDestination_ = unknown;
+};
+
+} // namespace engine

@@ -1,0 +1,108 @@
+#include "engine/render/Image.h"
+
+#include <png.h>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+Image Image::blank(int width, int height) {
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.premultipliedAlpha = true;
+    image.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    return image;
+}
+
+std::optional<Image> decodePng(const std::uint8_t* data, std::size_t size, const std::string& name) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (data == nullptr || size == 0 || !png_image_begin_read_from_memory(&png, data, size)) {
+        log(LogPriority::Error, "RENDER", "cannot decode PNG %s: %s", name.c_str(),
+            size == 0 ? "empty" : png.message);
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    Image image;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.rgba.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
+        log(LogPriority::Error, "RENDER", "cannot decode PNG %s: %s", name.c_str(), png.message);
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    premultiplyAlpha(image);
+    return image;
+}
+
+std::optional<Image> loadPngFile(const std::string& path) {
+    auto bytes = FileUtils::readFile(path);
+    if (!bytes) {
+        log(LogPriority::Error, "RENDER", "cannot read image %s", path.c_str());
+        return std::nullopt;
+    }
+    return decodePng(bytes->data(), bytes->size(), path);
+}
+
+void premultiplyAlpha(Image& image) {
+    if (image.premultipliedAlpha) {
+        return;
+    }
+    std::uint8_t* p = image.rgba.data();
+    std::uint8_t* end = p + image.rgba.size();
+    for (; p < end; p += 4) {
+        unsigned a = p[3];
+        if (a == 255) {
+            continue;
+        }
+        p[0] = static_cast<std::uint8_t>((p[0] * a + 127) / 255);
+        p[1] = static_cast<std::uint8_t>((p[1] * a + 127) / 255);
+        p[2] = static_cast<std::uint8_t>((p[2] * a + 127) / 255);
+    }
+    image.premultipliedAlpha = true;
+}
+
+namespace {
+
+bool writePng(const std::string& path, const Image& image, bool keepAlpha) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
+        log(LogPriority::Error, "RENDER", "cannot write %s: the image is empty or malformed", path.c_str());
+        return false;
+    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    const void* pixels = image.rgba.data();
+    std::vector<std::uint8_t> rgb;
+    if (!keepAlpha) {
+        png.format = PNG_FORMAT_RGB;
+        rgb.resize(image.rgba.size() / 4 * 3);
+        for (std::size_t i = 0, j = 0; i < image.rgba.size(); i += 4, j += 3) {
+            rgb[j] = image.rgba[i];
+            rgb[j + 1] = image.rgba[i + 1];
+            rgb[j + 2] = image.rgba[i + 2];
+        }
+        pixels = rgb.data();
+    }
+    if (!png_image_write_to_file(&png, path.c_str(), 0, pixels, 0, nullptr)) {
+        log(LogPriority::Error, "RENDER", "cannot write %s: %s", path.c_str(), png.message);
+        png_image_free(&png);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeRgbPng(const std::string& path, const Image& image) { return writePng(path, image, false); }
+
+bool writeRgbaPng(const std::string& path, const Image& image) { return writePng(path, image, true); }
+
+} // namespace engine

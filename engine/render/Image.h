@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// Pixels in memory: 8-bit RGBA, rows from the top of the image down.
+struct Image {
+    int width = 0;
+    int height = 0;
+    bool premultipliedAlpha = false;
+    std::vector<std::uint8_t> rgba;
+
+    /// A transparent image of the given size.
+    static Image blank(int width, int height);
+};
+
+/// Decodes a PNG held in memory into premultiplied RGBA. `name` only names the image in log lines.
+/// Logs and returns nothing when the bytes are not a readable PNG.
+std::optional<Image> decodePng(const std::uint8_t* data, std::size_t size, const std::string& name);
+
+/// Reads and decodes a PNG file (premultiplied RGBA); logs and returns nothing on failure.
+std::optional<Image> loadPngFile(const std::string& path);
+
+/// Encodes the colour channels of `image` as an 8-bit RGB PNG file (alpha is dropped: a screenshot
+/// has no meaningful alpha). The bytes depend only on the pixels. Returns false (and logs) on failure.
+bool writeRgbPng(const std::string& path, const Image& image);
+
+/// Encodes `image` as an 8-bit RGBA PNG file, the alpha kept as it is stored.
+bool writeRgbaPng(const std::string& path, const Image& image);
+
+/// Turns straight alpha into premultiplied alpha in place.
+void premultiplyAlpha(Image& image);
+
+} // namespace engine

@@ -1,0 +1,92 @@
+#include "engine/render/Texture2D.h"
+
+#include <GLES2/gl2.h>
+
+#include "engine/base/Log.h"
+#include "engine/render/GLStateCache.h"
+
+namespace engine {
+
+Texture2D::Texture2D() : GLRestorable(Phase::Object) {}
+
+Texture2D::~Texture2D() {
+    if (name_ != 0) {
+        GLuint name = name_;
+        GLStateCache::instance().forgetTexture(name);
+        glDeleteTextures(1, &name);
+    }
+}
+
+Texture2D* Texture2D::createWithSource(ImageSource source, std::string description, float contentScale) {
+    auto* texture = new Texture2D();
+    if (!texture->initWithSource(std::move(source), std::move(description), contentScale)) {
+        delete texture;
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D* Texture2D::createWithFile(const std::string& path, float contentScale) {
+    Texture2D* texture = createWithSource([path] { return loadPngFile(path); }, path, contentScale);
+    if (texture) {
+        texture->sourcePath_ = path;
+    }
+    return texture;
+}
+
+Texture2D* Texture2D::createWithPngData(std::vector<std::uint8_t> png, std::string description,
+                                        float contentScale) {
+    auto source = [png = std::move(png), description] { return decodePng(png.data(), png.size(), description); };
+    return createWithSource(std::move(source), std::move(description), contentScale);
+}
+
+bool Texture2D::initWithSource(ImageSource source, std::string description, float contentScale) {
+    description_ = std::move(description);
+    contentScale_ = contentScale > 0 ? contentScale : 1;
+    return replaceSource(std::move(source));
+}
+
+bool Texture2D::replaceSource(ImageSource source) {
+    std::optional<Image> image = source ? source() : std::nullopt;
+    if (!image || image->width <= 0 || image->height <= 0) {
+        log(LogPriority::Error, "RENDER", "texture %s has no pixels", description_.c_str());
+        return false;
+    }
+    source_ = std::move(source);
+    upload(*image);
+    return true;
+}
+
+void Texture2D::upload(const Image& image) {
+    if (name_ == 0) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        name_ = name;
+    }
+    GLStateCache::instance().bindTexture(name_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
+    pixelsWide_ = image.width;
+    pixelsHigh_ = image.height;
+    premultipliedAlpha_ = image.premultipliedAlpha;
+}
+
+void Texture2D::dropGLObjects() { name_ = 0; }
+
+void Texture2D::restoreGLObjects() {
+    std::optional<Image> image = source_ ? source_() : std::nullopt;
+    if (!image) {
+        log(LogPriority::Error, "RENDER", "texture %s could not be reloaded after the context was lost",
+            description_.c_str());
+        return;
+    }
+    upload(*image);
+}
+
+} // namespace engine

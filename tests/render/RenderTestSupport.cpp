@@ -1,0 +1,89 @@
+#include "RenderTestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/FileUtils.h"
+#include "engine/render/TextureCache.h"
+
+namespace rendertest {
+
+void GLFixture::SetUp() {
+    engine::FileUtils::instance().setResourceRoot(PIM_RENDER_FIXTURES);
+    engine::FileUtils::instance().setResourceDirectory("");
+    initView(64, 64);
+}
+
+void GLFixture::initView(float widthPoints, float heightPoints, float contentScale) {
+    renderer.reset();
+    view.reset();
+    view = engine::HeadlessGLView::create(static_cast<int>(widthPoints * contentScale),
+                                          static_cast<int>(heightPoints * contentScale));
+    ASSERT_NE(view, nullptr);
+    renderer = std::make_unique<engine::GLRenderer>();
+    setup = {};
+    setup.windowPoints = {widthPoints, heightPoints};
+    setup.contentScale = contentScale;
+    engine::TextureCache::instance().setContentScale(contentScale);
+}
+
+void GLFixture::TearDown() {
+    engine::AutoreleasePool::instance().drain();
+    engine::TextureCache::instance().removeAllTextures();
+    engine::AutoreleasePool::instance().drain();
+    renderer.reset();
+    view.reset();
+}
+
+Pixel pixelAt(const engine::Image& image, int x, int y) {
+    const std::uint8_t* p = image.rgba.data() + (static_cast<std::size_t>(y) * image.width + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+bool near(Pixel a, Pixel b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+::testing::AssertionResult matchesReference(const engine::Image& image, const std::string& name) {
+    std::string path = std::string(PIM_RENDER_REFERENCES) + "/" + name + ".png";
+    const char* update = std::getenv("PIM_UPDATE_REFERENCES");
+    if (update != nullptr && std::string(update) == "1") {
+        std::filesystem::create_directories(PIM_RENDER_REFERENCES);
+        if (!engine::writeRgbPng(path, image)) {
+            return ::testing::AssertionFailure() << "cannot write " << path;
+        }
+        return ::testing::AssertionSuccess() << "wrote " << path;
+    }
+    auto reference = engine::loadPngFile(path);
+    if (!reference) {
+        return ::testing::AssertionFailure() << "no reference image " << path
+                                             << " (make it with PIM_UPDATE_REFERENCES=1)";
+    }
+    if (reference->width != image.width || reference->height != image.height) {
+        return ::testing::AssertionFailure() << name << ": size " << image.width << "x" << image.height
+                                             << " but the reference is " << reference->width << "x"
+                                             << reference->height;
+    }
+    std::size_t off = 0;
+    int worst = 0;
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        int pixelWorst = 0;
+        for (int c = 0; c < 3; ++c) {
+            pixelWorst = std::max(pixelWorst, std::abs(image.rgba[i + c] - reference->rgba[i + c]));
+        }
+        worst = std::max(worst, pixelWorst);
+        off += pixelWorst > 2 ? 1 : 0;
+    }
+    std::size_t pixels = image.rgba.size() / 4;
+    if (off * 1000 > pixels * 2 || worst > 48) {
+        std::string actual = ::testing::TempDir() + name + ".actual.png";
+        engine::writeRgbPng(actual, image);
+        return ::testing::AssertionFailure() << name << ": " << off << " of " << pixels
+                                             << " pixels differ by more than 2 (worst " << worst
+                                             << "); the frame is in " << actual;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace rendertest

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RenderTestSupport.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/render/GLRestorable.h"
+#include "engine/render/TextureCache.h"
+
+using namespace engine;
+using namespace rendertest;
+
+namespace {
+
+Quad rectQuad(float x, float y, float w, float h, std::uint8_t r = 255, std::uint8_t g = 255, std::uint8_t b = 255,
+              std::uint8_t a = 255) {
+    Quad q;
+    q.bl = {x, y, r, g, b, a, 0, 1};
+    q.br = {x + w, y, r, g, b, a, 1, 1};
+    q.tl = {x, y + h, r, g, b, a, 0, 0};
+    q.tr = {x + w, y + h, r, g, b, a, 1, 0};
+    return q;
+}
+
+class RendererTest : public GLFixture {};
+
+} // namespace
+
+TEST_F(RendererTest, ColouredQuadsLandInPointsScaledByTheContentScale) {
+    for (float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        initView(32, 32, scale);
+        Image image = frame([](Renderer& r) {
+            Quad red = rectQuad(0, 0, 16, 16, 255, 0, 0);        // bottom-left quarter
+            Quad green = rectQuad(16, 16, 16, 16, 0, 255, 0, 128); // top-right, half opacity
+            r.drawQuads(nullptr, BlendMode::PremultipliedAlpha, &red, 1);
+            r.drawQuads(nullptr, BlendMode::Alpha, &green, 1);
+        });
+        int s = static_cast<int>(scale);
+        ASSERT_EQ(image.width, 32 * s);
+        EXPECT_TRUE(near(pixelAt(image, 4 * s, 28 * s), {255, 0, 0, 255}));  // y down in the image
+        EXPECT_TRUE(near(pixelAt(image, 28 * s, 4 * s), {0, 128, 0, 255}));  // straight colour, faded over black
+        EXPECT_TRUE(near(pixelAt(image, 28 * s, 28 * s), {0, 0, 0, 255}));
+        EXPECT_TRUE(near(pixelAt(image, 15 * s + s - 1, 16 * s), {255, 0, 0, 255})); // last red column
+        EXPECT_TRUE(near(pixelAt(image, 16 * s, 16 * s), {0, 0, 0, 255}));           // first one past it
+    }
+}
+
+TEST_F(RendererTest, TexturedQuadShowsThePngPremultipliedAndTinted) {
+    Texture2D* texture = TextureCache::instance().addImage("quadrants.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 8);
+    EXPECT_TRUE(texture->hasPremultipliedAlpha());
+    setup.clearRed = 1; // white half-alpha over red shows whether alpha is premultiplied once
+    Image plain = frame([&](Renderer& r) {
+        Quad q = rectQuad(0, 0, 64, 64);
+        r.drawQuads(texture, BlendMode::PremultipliedAlpha, &q, 1);
+    });
+    EXPECT_TRUE(near(pixelAt(plain, 8, 8), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(plain, 56, 8), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(plain, 8, 56), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(pixelAt(plain, 56, 56), {255, 128, 128, 255}));
+
+    Image tinted = frame([&](Renderer& r) {
+        Quad q = rectQuad(0, 0, 64, 64, 255, 0, 255, 128); // magenta tint, half opacity
+        r.drawQuads(texture, BlendMode::PremultipliedAlpha, &q, 1);
+    });
+    EXPECT_TRUE(near(pixelAt(tinted, 8, 8), {255, 0, 0, 255}));     // red over red
+    EXPECT_TRUE(near(pixelAt(tinted, 56, 8), {128, 0, 0, 255}));    // green tinted away, half over red
+    EXPECT_TRUE(near(pixelAt(tinted, 8, 56), {128, 0, 128, 255}));  // blue half over red
+    EXPECT_TRUE(near(pixelAt(tinted, 56, 56), {255, 0, 64, 255}));  // quarter-alpha magenta over red
+}
+
+TEST_F(RendererTest, AdditiveBlendAddsTheColour) {
+    setup.clearRed = 0.5f;
+    Image image = frame([](Renderer& r) {
+        Quad q = rectQuad(0, 0, 64, 64, 0, 255, 0, 128);
+        r.drawQuads(nullptr, BlendMode::Additive, &q, 1);
+    });
+    EXPECT_TRUE(near(pixelAt(image, 32, 32), {128, 128, 0, 255}));
+}
+
+TEST_F(RendererTest, OneDrawCallPerRunOfSharedTextureAndBlend) {
+    Texture2D* a = TextureCache::instance().addImage("quadrants.png");
+    Texture2D* b = Texture2D::createWithFile(FileUtils::instance().fullPathFor("quadrants.png"));
+    ASSERT_TRUE(a && b);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Texture2D*, BlendMode>> submissions;
+        std::size_t runs;
+    };
+    const BlendMode pre = BlendMode::PremultipliedAlpha, add = BlendMode::Additive;
+    const std::vector<Case> cases = {
+        {"empty", {}, 0},
+        {"one texture", {{a, pre}, {a, pre}, {a, pre}}, 1},
+        {"straight alpha batches with premultiplied", {{a, pre}, {a, BlendMode::Alpha}}, 1},
+        {"texture change", {{a, pre}, {b, pre}, {a, pre}}, 3},
+        {"blend change", {{a, pre}, {a, add}, {a, add}, {a, pre}}, 3},
+        {"colour quads between", {{a, pre}, {nullptr, pre}, {nullptr, pre}, {a, pre}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame([&](Renderer& r) {
+            for (auto [texture, blend] : c.submissions) {
+                Quad quads[2] = {rectQuad(0, 0, 8, 8), rectQuad(8, 8, 8, 8)};
+                r.drawQuads(texture, blend, quads, 2);
+            }
+        });
+        EXPECT_EQ(renderer->lastFrameStats().runs, c.runs);
+        EXPECT_EQ(renderer->lastFrameStats().drawCalls, c.runs);
+        EXPECT_EQ(renderer->lastFrameStats().quads, c.submissions.size() * 2);
+    }
+}
+
+TEST_F(RendererTest, RunLongerThanOneIndexBufferStillDrawsEveryQuad) {
+    std::vector<Quad> quads(GLRenderer::maxQuadsPerDraw + 10, rectQuad(0, 0, 1, 1));
+    quads.back() = rectQuad(60, 60, 4, 4, 0, 0, 255);
+    Image image = frame([&](Renderer& r) { r.drawQuads(nullptr, BlendMode::PremultipliedAlpha, quads.data(), quads.size()); });
+    EXPECT_EQ(renderer->lastFrameStats().drawCalls, 2u);
+    EXPECT_TRUE(near(pixelAt(image, 62, 1), {0, 0, 255, 255}));
+}
+
+TEST_F(RendererTest, TextureCacheKeepsOneTexturePerPathAndDropsUnusedOnes) {
+    Texture2D* first = TextureCache::instance().addImage("quadrants.png");
+    EXPECT_EQ(TextureCache::instance().addImage("quadrants.png"), first);
+    EXPECT_EQ(TextureCache::instance().textureForPath(first->getSourcePath()), first);
+    RefPtr<Texture2D> kept = first;
+    AutoreleasePool::instance().drain();
+    TextureCache::instance().removeUnusedTextures();
+    EXPECT_EQ(TextureCache::instance().count(), 1u);
+    kept.reset();
+    TextureCache::instance().removeUnusedTextures();
+    EXPECT_EQ(TextureCache::instance().count(), 0u);
+}
+
+TEST_F(RendererTest, MissingOrDamagedImagesAreLoggedAndGiveNoTexture) {
+    for (std::string name : {"damaged.png", "absent.png", ""}) {
+        SCOPED_TRACE(name);
+        std::string errors;
+        setLogSink([&](LogPriority priority, std::string_view, std::string_view message) {
+            if (priority == LogPriority::Error) {
+                errors.append(message).append("\n");
+            }
+        });
+        EXPECT_EQ(TextureCache::instance().addImage(name), nullptr);
+        setLogSink({});
+        EXPECT_NE(errors.find(name.empty() ? "no image name" : name), std::string::npos) << errors;
+    }
+    EXPECT_EQ(TextureCache::instance().count(), 0u);
+}
+
+TEST_F(RendererTest, NextFrameAfterContextLossIsTheSamePicture) {
+    Texture2D* texture = TextureCache::instance().addImage("quadrants.png");
+    ASSERT_NE(texture, nullptr);
+    auto draw = [&](Renderer& r) {
+        Quad quads[2] = {rectQuad(4, 4, 40, 40, 255, 255, 255, 200), rectQuad(20, 20, 40, 30, 30, 90, 200, 160)};
+        r.drawQuads(texture, BlendMode::PremultipliedAlpha, &quads[0], 1);
+        r.drawQuads(nullptr, BlendMode::PremultipliedAlpha, &quads[1], 1);
+    };
+    Image before = frame(draw);
+    std::uint32_t oldName = texture->getName();
+    view->destroyContext();
+    EXPECT_EQ(texture->getName(), 0u);
+    ASSERT_TRUE(view->recreateContext());
+    EXPECT_NE(texture->getName(), 0u);
+    (void)oldName;
+    Image after = frame(draw);
+    EXPECT_EQ(before.rgba, after.rgba);
+}

@@ -1,0 +1,4 @@
+# The render suite draws with real GL (Mesa llvmpipe through EGL surfaceless) and reads its fixtures
+# and reference images from the source tree.
+target_compile_definitions(${target} PRIVATE PIM_RENDER_FIXTURES="${CMAKE_SOURCE_DIR}/tests/render/fixtures"
+                                             PIM_RENDER_REFERENCES="${CMAKE_SOURCE_DIR}/tests/render/references")
