@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <SDL.h>
 
+#include <cmath>
+#include <vector>
+
+#include "engine/platform/desktop/SdlInput.h"
 #include "engine/platform/desktop/TiltEmulator.h"
 
 using engine::TiltEmulator;
@@ -85,4 +89,37 @@ TEST(TiltEmulatorTest, HeldTiltWinsUntilCleared) {
     sample = run(tilt, 3); // ramps on from where the held tilt left it
     EXPECT_NEAR(sample.x, -0.1, 1e-9);
     EXPECT_NEAR(sample.y, 0.5, 1e-9);
+}
+
+TEST(TiltEmulatorTest, KeyboardKeysMapToDirections) {
+    struct Case {
+        std::vector<SDL_Scancode> held;
+        int x, y;
+        bool full;
+    };
+    const Case cases[] = {
+        {{}, 0, 0, false},
+        {{SDL_SCANCODE_LEFT}, -1, 0, false},
+        {{SDL_SCANCODE_A}, -1, 0, false},
+        {{SDL_SCANCODE_RIGHT}, 1, 0, false},
+        {{SDL_SCANCODE_D, SDL_SCANCODE_LSHIFT}, 1, 0, true},
+        {{SDL_SCANCODE_UP}, 0, 1, false},
+        {{SDL_SCANCODE_W, SDL_SCANCODE_RSHIFT}, 0, 1, true},
+        {{SDL_SCANCODE_DOWN, SDL_SCANCODE_A}, -1, -1, false},
+        {{SDL_SCANCODE_S}, 0, -1, false},
+        {{SDL_SCANCODE_LEFT, SDL_SCANCODE_D}, 0, 0, false}, // opposites cancel
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> state(SDL_NUM_SCANCODES, 0);
+        for (SDL_Scancode code : c.held) {
+            state[code] = 1;
+        }
+        engine::TiltEmulator::Keys keys = engine::tiltKeysFromKeyboard(state.data());
+        EXPECT_EQ(keys.x, c.x) << c.held.size();
+        EXPECT_EQ(keys.y, c.y) << c.held.size();
+        EXPECT_EQ(keys.full, c.full) << c.held.size();
+    }
+    EXPECT_DOUBLE_EQ(engine::gamepadAxis(-32768), -1);
+    EXPECT_DOUBLE_EQ(engine::gamepadAxis(32767), 1);
+    EXPECT_DOUBLE_EQ(engine::gamepadAxis(0), 0);
 }
