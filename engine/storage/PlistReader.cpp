@@ -228,12 +228,13 @@ T* readRootAs(const void* bytes, std::size_t size, const std::string& sourceName
 
 template <class T>
 T* readFileAs(const std::string& path, std::string* error, const char* expected) {
-    auto bytes = FileUtils::readFile(path);
-    if (!bytes) {
-        report(path + ":0: cannot read the file", error);
+    std::string bytes;
+    std::string reason;
+    if (!plist::readWholeFile(path, bytes, reason)) {
+        report(path + ":0: cannot read the file: " + reason, error);
         return nullptr;
     }
-    return readRootAs<T>(bytes->data(), bytes->size(), path, error, expected);
+    return readRootAs<T>(bytes.data(), bytes.size(), path, error, expected);
 }
 
 } // namespace

@@ -169,6 +169,8 @@ TEST_F(PlistTest, FilesAndAssetsAreReadThroughTheirPaths) {
     EXPECT_EQ(error.rfind((dir / "bad.plist").string() + ":5: malformed XML", 0), 0u) << error;
     EXPECT_EQ(PlistReader::dictionaryWithContentsOfFile((dir / "none.plist").string(), &error), nullptr);
     EXPECT_NE(error.find("cannot read"), std::string::npos);
+    EXPECT_EQ(PlistReader::dictionaryWithContentsOfFile(dir.string(), &error), nullptr);
+    EXPECT_NE(error.find("it is a directory"), std::string::npos) << error;
     EXPECT_EQ(PlistReader::dictionaryWithAsset("no-such-asset.plist", &error), nullptr);
     EXPECT_NE(error.find("asset not found"), std::string::npos);
     std::filesystem::remove_all(dir);

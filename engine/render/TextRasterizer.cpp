@@ -1,0 +1,272 @@
+#include "engine/render/TextRasterizer.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+std::u32string decodeUtf8(const std::string& utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    std::size_t n = utf8.size();
+    for (std::size_t i = 0; i < n;) {
+        unsigned char c = s[i];
+        int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+        char32_t cp = length == 1 ? c : length == 2 ? (c & 0x1f) : length == 3 ? (c & 0x0f) : (c & 0x07);
+        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= n;
+        for (int k = 1; valid && k < length; ++k) {
+            unsigned char next = s[i + static_cast<std::size_t>(k)];
+            valid = (next & 0xc0) == 0x80;
+            cp = (cp << 6) | (next & 0x3f);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not text.
+        static constexpr char32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (valid && (cp < smallest[length] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))) {
+            valid = false;
+        }
+        if (!valid) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+namespace {
+
+struct Font {
+    std::vector<std::uint8_t> bytes; // FreeType reads from these for the life of the face
+    FT_Face face = nullptr;
+    ~Font() {
+        if (face != nullptr) {
+            FT_Done_Face(face);
+        }
+    }
+};
+
+struct Fonts {
+    FT_Library library = nullptr;
+    std::map<std::string, std::unique_ptr<Font>> byPath;
+    Fonts() {
+        if (FT_Init_FreeType(&library) != 0) {
+            log(LogPriority::Error, "RENDER", "FreeType cannot start");
+            library = nullptr;
+        }
+    }
+    ~Fonts() {
+        byPath.clear();
+        if (library != nullptr) {
+            FT_Done_FreeType(library);
+        }
+    }
+    FT_Face face(const std::string& path) {
+        auto found = byPath.find(path);
+        if (found != byPath.end()) {
+            return found->second->face;
+        }
+        if (library == nullptr) {
+            return nullptr;
+        }
+        auto font = std::make_unique<Font>();
+        auto bytes = FileUtils::readFile(path);
+        if (!bytes || bytes->empty()) {
+            log(LogPriority::Error, "RENDER", "cannot read the font %s", path.c_str());
+            return nullptr;
+        }
+        font->bytes = std::move(*bytes);
+        if (FT_New_Memory_Face(library, font->bytes.data(), static_cast<FT_Long>(font->bytes.size()), 0,
+                               &font->face) != 0) {
+            log(LogPriority::Error, "RENDER", "%s is not a font FreeType can read", path.c_str());
+            font->face = nullptr;
+            return nullptr;
+        }
+        FT_Face face = font->face;
+        byPath.emplace(path, std::move(font));
+        return face;
+    }
+};
+
+Fonts& fonts() {
+    static Fonts instance;
+    return instance;
+}
+
+struct PlacedGlyph {
+    FT_UInt index;
+    int penX; // 26.6 from the line start
+};
+
+struct Line {
+    std::vector<PlacedGlyph> glyphs;
+    int width = 0; // 26.6
+};
+
+bool breaksAnywhere(char32_t c) { return c >= 0x2e80; }
+
+/// Lays the text out in lines of at most `maxWidth` (26.6; 0 for no limit).
+std::vector<Line> layout(FT_Face face, const std::u32string& text, int maxWidth) {
+    std::vector<Line> lines(1);
+    bool kerning = FT_HAS_KERNING(face);
+    FT_UInt previous = 0;
+    int pen = 0;
+    // Where the current line may break: glyph count and pen there, and where the next line starts.
+    std::size_t breakGlyphs = 0;
+    std::size_t resumeGlyph = 0;
+    int breakWidth = 0;
+    bool haveBreak = false;
+    auto newLine = [&] {
+        lines.emplace_back();
+        pen = 0;
+        previous = 0;
+        haveBreak = false;
+    };
+    for (char32_t c : text) {
+        if (c == U'\n') {
+            lines.back().width = pen;
+            newLine();
+            continue;
+        }
+        FT_UInt index = FT_Get_Char_Index(face, c);
+        if (kerning && previous != 0 && index != 0) {
+            FT_Vector delta;
+            if (FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &delta) == 0) {
+                pen += static_cast<int>(delta.x);
+            }
+        }
+        int advance = 0;
+        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) {
+            advance = static_cast<int>(face->glyph->advance.x);
+        }
+        Line& line = lines.back();
+        if (maxWidth > 0 && c != U' ' && pen + advance > maxWidth && !line.glyphs.empty()) {
+            if (breaksAnywhere(c) || !haveBreak) {
+                // Break before this character.
+                line.width = pen;
+                newLine();
+            } else {
+                // Move the last word to a new line.
+                std::vector<PlacedGlyph> carried(line.glyphs.begin() + static_cast<std::ptrdiff_t>(resumeGlyph),
+                                                 line.glyphs.end());
+                line.glyphs.resize(breakGlyphs);
+                line.width = breakWidth;
+                int shift = carried.empty() ? pen : carried.front().penX;
+                int carriedPen = pen - shift;
+                newLine();
+                for (PlacedGlyph& g : carried) {
+                    g.penX -= shift;
+                    lines.back().glyphs.push_back(g);
+                }
+                pen = carriedPen;
+            }
+        }
+        if (c == U' ') {
+            breakGlyphs = lines.back().glyphs.size();
+            breakWidth = pen;
+            resumeGlyph = breakGlyphs + 1;
+            haveBreak = true;
+        } else if (breaksAnywhere(c) && !lines.back().glyphs.empty()) {
+            breakGlyphs = lines.back().glyphs.size();
+            breakWidth = pen;
+            resumeGlyph = breakGlyphs;
+            haveBreak = true;
+        }
+        lines.back().glyphs.push_back({index, pen});
+        pen += advance;
+        previous = index;
+    }
+    lines.back().width = pen;
+    return lines;
+}
+
+int ceil64(long value) { return static_cast<int>((value + 63) >> 6); }
+
+} // namespace
+
+std::optional<Image> TextRasterizer::rasterize(const std::string& utf8, const TextStyle& style) {
+    FT_Face face = fonts().face(style.fontPath);
+    if (face == nullptr) {
+        return std::nullopt;
+    }
+    auto pixels = static_cast<FT_UInt>(std::max(1L, std::lround(style.pixelSize)));
+    if (FT_Set_Pixel_Sizes(face, 0, pixels) != 0) {
+        log(LogPriority::Error, "RENDER", "font %s has no size %u", style.fontPath.c_str(), pixels);
+        return std::nullopt;
+    }
+    int boxWidth = static_cast<int>(std::lround(style.box.width));
+    int boxHeight = static_cast<int>(std::lround(style.box.height));
+    std::u32string text = decodeUtf8(utf8);
+    std::vector<Line> lines = layout(face, text, boxWidth * 64);
+    int lineHeight = ceil64(face->size->metrics.height);
+    int ascender = ceil64(face->size->metrics.ascender);
+    int textWidth = 0;
+    for (const Line& line : lines) {
+        textWidth = std::max(textWidth, ceil64(line.width));
+    }
+    int textHeight = text.empty() ? 0 : lineHeight * static_cast<int>(lines.size());
+    int width = boxWidth > 0 ? boxWidth : textWidth;
+    int height = boxHeight > 0 ? boxHeight : textHeight;
+    if (width <= 0 || height <= 0) {
+        return Image::blank(0, 0);
+    }
+    Image image = Image::blank(width, height);
+    int top = 0;
+    if (style.verticalAlignment == VerticalTextAlignment::Center) {
+        top = (height - textHeight) / 2;
+    } else if (style.verticalAlignment == VerticalTextAlignment::Bottom) {
+        top = height - textHeight;
+    }
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const Line& line = lines[l];
+        int lineWidth = ceil64(line.width);
+        int left = 0;
+        if (style.alignment == TextAlignment::Center) {
+            left = (width - lineWidth) / 2;
+        } else if (style.alignment == TextAlignment::Right) {
+            left = width - lineWidth;
+        }
+        int baseline = top + static_cast<int>(l) * lineHeight + ascender;
+        for (const PlacedGlyph& glyph : line.glyphs) {
+            if (FT_Load_Glyph(face, glyph.index, FT_LOAD_RENDER) != 0) {
+                continue;
+            }
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            int x0 = left + (glyph.penX >> 6) + face->glyph->bitmap_left;
+            int y0 = baseline - face->glyph->bitmap_top;
+            for (unsigned row = 0; row < bitmap.rows; ++row) {
+                int y = y0 + static_cast<int>(row);
+                if (y < 0 || y >= height) {
+                    continue;
+                }
+                const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+                for (unsigned column = 0; column < bitmap.width; ++column) {
+                    int x = x0 + static_cast<int>(column);
+                    if (x < 0 || x >= width) {
+                        continue;
+                    }
+                    std::uint8_t* pixel =
+                        image.rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 4;
+                    std::uint8_t coverage = std::max(pixel[3], source[column]);
+                    pixel[0] = pixel[1] = pixel[2] = pixel[3] = coverage;
+                }
+            }
+        }
+    }
+    return image;
+}
+
+void TextRasterizer::unloadFonts() { fonts().byPath.clear(); }
+
+} // namespace engine

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RenderTestSupport.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/SpriteFrameQuad.h"
+
+using namespace engine;
+using namespace rendertest;
+
+namespace {
+
+class SpriteSheetTest : public GLFixture {
+protected:
+    void TearDown() override {
+        SpriteFrameCache::instance().removeSpriteFrames();
+        GLFixture::TearDown();
+    }
+
+    /// The source image drawn as it is, `flip` mirroring its texture coordinates.
+    Image drawSource(const std::string& name, Point at, SpriteFlip flip) {
+        Texture2D* texture = TextureCache::instance().addImage("packer/sources/" + name);
+        EXPECT_NE(texture, nullptr);
+        if (texture == nullptr) {
+            return {};
+        }
+        RefPtr<SpriteFrame> whole = SpriteFrame::create(texture, Rect({0, 0}, texture->getContentSize()));
+        return drawFrame(*whole, at, flip);
+    }
+
+    Image drawFrame(const SpriteFrame& frame, Point at, SpriteFlip flip) {
+        return frame_([&](Renderer& r) {
+            const std::uint8_t white[4] = {255, 255, 255, 255};
+            Quad quad = spriteFrameQuad(frame, AffineTransform::identity().translate(at.x, at.y), white, flip);
+            r.drawQuads(frame.getTexture(), BlendMode::PremultipliedAlpha, &quad, 1);
+        });
+    }
+
+    template <class Draw>
+    Image frame_(Draw&& draw) {
+        return frame(std::forward<Draw>(draw));
+    }
+};
+
+::testing::AssertionResult samePicture(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height) {
+        return ::testing::AssertionFailure() << "sizes differ";
+    }
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            Pixel pa = pixelAt(a, x, y), pb = pixelAt(b, x, y);
+            if (!near(pa, pb, 1)) {
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << pa.r << "," << pa.g
+                                                     << "," << pa.b << " but should be " << pb.r << "," << pb.g << ","
+                                                     << pb.b;
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST_F(SpriteSheetTest, PackerSheetGivesTheFramesOfTheSourceImages) {
+    SpriteFrameCache::instance().addSpriteFramesWithFile("packer/packed.plist");
+    struct Expected {
+        const char* name;
+        bool rotated;
+        Size original;
+        Point offset;
+    };
+    const Expected frames[] = {
+        {"flag.png", true, {20, 60}, {0, 0}},  {"bar.png", true, {12, 56}, {0, 0}},
+        {"ring.png", false, {40, 40}, {2, 2}}, {"arrow.png", false, {48, 24}, {1, 0}},
+        {"block.png", false, {24, 24}, {0, 0}},
+    };
+    for (const Expected& e : frames) {
+        SCOPED_TRACE(e.name);
+        SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(e.name);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->isRotated(), e.rotated);
+        EXPECT_EQ(frame->getOriginalSize(), e.original);
+        EXPECT_EQ(frame->getOffset(), e.offset);
+        // Drawn upright and untrimmed, the frame is the source image, also when mirrored.
+        for (SpriteFlip flip : {SpriteFlip::None, SpriteFlip::X, SpriteFlip::Y, SpriteFlip::Both}) {
+            SCOPED_TRACE(static_cast<int>(flip));
+            EXPECT_TRUE(samePicture(drawFrame(*frame, {3, 1}, flip), drawSource(e.name, {3, 1}, flip)));
+        }
+    }
+}
+
+TEST_F(SpriteSheetTest, EveryFormatReadsTheSameFrames) {
+    struct Case {
+        const char* plist;
+        std::vector<const char*> names;
+        float contentScale;
+    };
+    const Case cases[] = {
+        {"packer/format0.plist", {"arrow.png", "ring.png", "block.png"}, 1},
+        {"packer/format1.plist", {"arrow.png", "ring.png", "block.png"}, 1},
+        {"packer/packed.plist", {"arrow.png", "ring.png", "flag.png", "bar.png"}, 1},
+        {"packer/format3.plist", {"arrow.png", "pointer.png", "ring.png", "block.png", "flag.png", "bar.png"}, 1},
+        {"packer/format3.plist", {"ring.png", "flag.png"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.plist) + " at scale " + std::to_string(c.contentScale));
+        initView(64, 64, c.contentScale);
+        SpriteFrameCache::instance().addSpriteFramesWithFile(c.plist);
+        for (const char* name : c.names) {
+            SCOPED_TRACE(name);
+            SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(name);
+            ASSERT_NE(frame, nullptr);
+            std::string source = std::string(name) == "pointer.png" ? "arrow.png" : name;
+            EXPECT_TRUE(samePicture(drawFrame(*frame, {2, 2}, SpriteFlip::None),
+                                    drawSource(source, {2, 2}, SpriteFlip::None)));
+        }
+        SpriteFrameCache::instance().removeSpriteFrames();
+        TextureCache::instance().removeAllTextures();
+        AutoreleasePool::instance().drain();
+    }
+}
+
+TEST_F(SpriteSheetTest, RemovingASheetRemovesOnlyItsFrames) {
+    SpriteFrameCache& cache = SpriteFrameCache::instance();
+    cache.addSpriteFramesWithFile("packer/format0.plist");
+    cache.addSpriteFramesWithFile("packer/packed.plist"); // replaces arrow, ring and block, adds flag and bar
+    cache.addSpriteFramesWithFile("packer/format0.plist"); // already added: ignored
+    SpriteFrame* arrow = cache.spriteFrameByName("arrow.png");
+    cache.removeSpriteFramesFromFile("packer/format0.plist");
+    EXPECT_EQ(cache.spriteFrameByName("arrow.png"), arrow);
+    cache.removeSpriteFramesFromFile("packer/packed.plist");
+    setLogThreshold(LogPriority::Error);
+    for (const char* name : {"arrow.png", "flag.png", "block.png"}) {
+        EXPECT_EQ(cache.spriteFrameByName(name), nullptr) << name;
+    }
+    setLogThreshold(LogPriority::Debug);
+    cache.addSpriteFramesWithFile("packer/packed.plist"); // can come back after removal
+    EXPECT_NE(cache.spriteFrameByName("flag.png"), nullptr);
+}
+
+TEST_F(SpriteSheetTest, MissingFramesAndBadSheetsAreLoggedNotFatal) {
+    std::vector<std::string> errors;
+    setLogSink([&](LogPriority priority, std::string_view, std::string_view message) {
+        if (priority >= LogPriority::Warn) {
+            errors.emplace_back(message);
+        }
+    });
+    SpriteFrameCache& cache = SpriteFrameCache::instance();
+    cache.addSpriteFramesWithFile("packer/absent.plist");
+    cache.addSpriteFramesWithFile("damaged.png");
+    EXPECT_EQ(cache.count(), 0u);
+    EXPECT_EQ(cache.spriteFrameByName("nothing.png"), nullptr);
+    std::size_t logged = errors.size();
+    EXPECT_EQ(cache.spriteFrameByName("nothing.png"), nullptr);
+    EXPECT_EQ(errors.size(), logged) << "a missing frame is reported once";
+    setLogSink({});
+    auto mentions = [&](const char* what) {
+        for (const std::string& e : errors) {
+            if (e.find(what) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(mentions("absent.plist"));
+    EXPECT_TRUE(mentions("damaged.png"));
+    EXPECT_TRUE(mentions("nothing.png"));
+}

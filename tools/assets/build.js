@@ -1,0 +1,100 @@
+'use strict';
+// Builds every picture asset of the game: the sprite sheets for both resource
+// directories, the particle definitions, the stage file and the preview
+// pictures (contact sheets, room layouts) in tools/assets/out/.
+// Usage: node build.js   (run through build.sh, which also makes sounds and font)
+
+const fs = require('fs');
+const path = require('path');
+const { packSheet } = require('./lib/sheets');
+const { contactSheet } = require('./lib/preview');
+const plist = require('plist');
+const { ROOMS, stage } = require('./rooms');
+const M = require('./lib/roommodel');
+const { solve, startAlwaysSafe } = require('./lib/solver');
+const { roomPicture, Art } = require('./lib/roompic');
+const { particles, toXml } = require('./lib/particles');
+const { readme } = require('./readme');
+
+const ROOT = path.resolve(__dirname, '..', '..');
+const ASSETS = path.join(ROOT, 'assets');
+const OUT = path.join(__dirname, 'out');
+
+const room = require('./art/room');
+const actors = require('./art/actors');
+const hud = require('./art/hud').items;
+const screens = require('./art/screens');
+
+const floors = room.filter((it) => it.name.startsWith('main_back_floor_'));
+const roomRest = room.filter((it) => !it.name.startsWith('main_back_floor_'));
+
+const SHEETS = [
+  { name: 'main_gameimage', items: [...floors, ...roomRest] },
+  { name: 'main_gameimage2', items: [...actors, ...hud] },
+  { name: 'help_gameimage', items: screens.help },
+  { name: 'title_gameimage', items: screens.title },
+  { name: 'ending_gameimage', items: screens.ending },
+];
+
+const RESOURCES = [
+  { dir: 'iphonehd', scale: 1 },
+  { dir: 'iphone', scale: 0.5 },
+];
+
+// Writes the stage file and checks that each room can be cleared.
+async function buildRooms(onlyRoom) {
+  const data = stage();
+  fs.writeFileSync(path.join(ASSETS, 'STAGE.plist'), plist.build(data, { pretty: true, indent: '  ' }) + '\n');
+  const art = new Art([...room, ...actors], 0.5);
+  let bad = 0;
+  for (let id = 1; id <= ROOMS.length; id++) {
+    if (onlyRoom && id !== onlyRoom) continue;
+    const r = M.convert(id, plist.parse(plist.build(data[`ROOM_${id}`])));
+    const safe = startAlwaysSafe(r);
+    const way = solve(r);
+    const note = way.ok ? `cleared at best in ${way.time.toFixed(1)} s` : `NOT CLEARABLE: ${way.reason}`;
+    console.log(`room ${id}: ${r.floors} floors, ${note}${safe.ok ? '' : `; start seen by ${safe.what} at ${safe.t.toFixed(2)} s`}`);
+    if (!way.ok || !safe.ok) bad++;
+    const pic = await roomPicture(r, art, { title: `ROOM ${id}`, note: ROOMS[id - 1].idea, path: way.ok ? way.path : null });
+    fs.writeFileSync(path.join(OUT, `room_${String(id).padStart(2, '0')}.png`), pic);
+  }
+  return bad;
+}
+
+async function main() {
+  const only = process.argv[2];
+  fs.mkdirSync(OUT, { recursive: true });
+  if (!only) {
+    fs.writeFileSync(path.join(ASSETS, 'README.md'), readme(ROOMS));
+    for (const p of particles()) {
+      fs.writeFileSync(path.join(ASSETS, p.file), toXml(plist, p.def));
+      fs.writeFileSync(path.join(ASSETS, p.textureFile), p.png);
+      console.log(`particles ${p.file}`);
+    }
+  }
+  if (only === 'rooms' || !only) {
+    const bad = await buildRooms(Number(process.argv[3]) || 0);
+    if (bad) throw new Error(`${bad} rooms cannot be cleared safely`);
+    if (only) return;
+  }
+  fs.mkdirSync(OUT, { recursive: true });
+  for (const res of RESOURCES) {
+    const dir = path.join(ASSETS, res.dir);
+    fs.mkdirSync(dir, { recursive: true });
+    for (const sheet of SHEETS) {
+      if (only && only !== 'sheets' && sheet.name !== only) continue;
+      const packed = await packSheet(sheet.name, sheet.items, res.scale);
+      fs.writeFileSync(path.join(dir, `${sheet.name}.plist`), packed.plist);
+      fs.writeFileSync(path.join(dir, `${sheet.name}.png`), packed.png);
+      console.log(`sheet ${res.dir}/${sheet.name} ${packed.size} ${sheet.items.length} frames ${packed.png.length} bytes`);
+      if (res.scale === 1) {
+        fs.writeFileSync(path.join(OUT, `contact_${sheet.name}.png`), await contactSheet(sheet.name, sheet.items, packed.frames));
+      }
+    }
+  }
+}
+
+main().catch((e) => {
+  console.error(e.stack || e);
+  process.exit(1);
+});

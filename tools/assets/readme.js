@@ -1,0 +1,70 @@
+'use strict';
+// Writes assets/README.md: what is here, how to rebuild it, the idea of every
+// room and the licences.
+
+function readme(rooms) {
+  const ideas = rooms.map((r, i) => {
+    const n = (k) => `${k.length}`;
+    return `${i + 1}. ${r.idea} (${r.floors} floor${r.floors > 1 ? 's' : ''}; ${n(r.boxes)} boxes, ${n(r.guards)} guards, ${n(r.cams)} cameras)`;
+  }).join('\n');
+  return `# Game assets
+
+Everything here is built by the committed tools in \`tools/assets/\`; a build of
+the game only copies these files.
+
+## Layout
+
+- \`iphonehd/\`: sprite sheets for the 640x960 design size (property list in the
+  standard sprite-sheet format, version 2, with its PNG):
+  \`main_gameimage\` (floors, walls, gates, doors, furniture), \`main_gameimage2\`
+  (agent, guards, cameras, sight sprites, game screen), \`help_gameimage\`,
+  \`title_gameimage\`, \`ending_gameimage\`.
+- \`iphone/\`: the same sheets with the art at half size, for 320x480 screens.
+- Here, for every resource directory: \`STAGE.plist\` (the fifteen rooms), the
+  music and sound effects (MP3, mono), the particle definitions
+  \`ending_particle.plist\` and \`flower_particle2.plist\` (with their textures,
+  also embedded), and \`ttf_fonts/Marbel_Man.ttf\` (printable ASCII and 秒).
+
+## Rebuilding
+
+\`tools/assets/build.sh\` rebuilds all of it (node and npm, sox, lame,
+fonts-mplus and Debian's python3 with fonttools are needed; the npm packages
+are pinned by \`tools/assets/package-lock.json\`). The same sources give the same
+bytes. It also writes preview pictures into \`tools/assets/out/\` (not kept in
+git): a contact sheet per sprite sheet and a picture of every room, with the
+patrols, camera sweeps, blocking shapes and a way through. The build stops if a
+room has no way through that keeps clear of every sight by a margin, or if a
+guard or camera can see the start point at any moment.
+
+Where to change what: \`tools/assets/art/\` (pictures), \`tools/assets/rooms.js\`
+(rooms), \`tools/assets/sounds.js\` (music and effects), \`tools/assets/font.py\`.
+
+## The stage file
+
+Each \`ROOM_n\` has \`FLOOR\` (one element per floor tile), \`BOX\` (\`X\`, \`Y\`,
+\`TYPE\`), \`ENEMY\` (\`DIRECTION\`, \`X\`, \`Y\`, \`DISTANCE\`, \`SPEED\`, \`STOPTIME\`,
+\`STARTDELAY\`) and \`CAM\` (\`START_ANGLE\`, \`MOVE_ANGLE\`, \`X\`, \`Y\`, \`SPEED\`,
+\`STOPTIME\`, \`STARTDELAY\`), every key for every object. Rooms 1 to 7 give
+positions and distances in grid cells of 32 design units, rooms 8 to 15 in
+design units (a floor tile is 480 high, the room 320 wide). Guard speeds are
+cells per second in every room, a camera's \`X\` is in cells in every room (0 is
+the left wall, 10 the right one), and a camera's \`Y\` is in the room's position
+units like every other position. \`tools/roomcheck\` checks the file.
+
+Box types: 1, a desk standing against the right-hand wall (mirrored on the
+left half); 2, crates; 3, a table.
+
+## The rooms
+
+${ideas}
+
+## Licences
+
+- \`ttf_fonts/Marbel_Man.ttf\` is a subset of M+ 1 Regular (The M+ FONTS Project
+  Authors), outlines converted to TrueType; SIL Open Font License 1.1, text in
+  \`ttf_fonts/OFL.txt\`.
+- All other assets were made for this game by its tools.
+`;
+}
+
+module.exports = { readme };
