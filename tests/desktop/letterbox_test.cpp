@@ -63,5 +63,11 @@ TEST(LetterboxTest, FitsTheScreenAndMapsTheMouseBack) {
         EXPECT_FLOAT_EQ(p.x, c.frameX) << c.drawableW << "x" << c.drawableH;
         EXPECT_FLOAT_EQ(p.y, c.frameY) << c.drawableW << "x" << c.drawableH;
         EXPECT_EQ(p.inside, c.inside) << c.drawableW << "x" << c.drawableH;
+        if (c.inside) { // and back again
+            float wx = 0, wy = 0;
+            box.toWindow(p.x, p.y, c.windowW, c.windowH, wx, wy);
+            EXPECT_NEAR(wx, c.mouseX, 1e-3) << c.drawableW << "x" << c.drawableH;
+            EXPECT_NEAR(wy, c.mouseY, 1e-3) << c.drawableW << "x" << c.drawableH;
+        }
     }
 }

@@ -32,4 +32,12 @@ Letterbox::FramePoint Letterbox::toFrame(float windowX, float windowY, int windo
     return point;
 }
 
+void Letterbox::toWindow(float frameX, float frameY, int windowWidth, int windowHeight, float& windowX,
+                         float& windowY) const {
+    double px = fit_.x + static_cast<double>(frameX) * fit_.width / frameWidth_;
+    double py = fit_.y + static_cast<double>(frameY) * fit_.height / frameHeight_;
+    windowX = static_cast<float>(px * std::max(windowWidth, 1) / drawableWidth_);
+    windowY = static_cast<float>(py * std::max(windowHeight, 1) / drawableHeight_);
+}
+
 } // namespace engine

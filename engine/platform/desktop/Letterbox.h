@@ -24,6 +24,9 @@ public:
     /// Maps a mouse position in window coordinates (origin top-left) for a window of
     /// `windowWidth` × `windowHeight` (which differs from the drawable size on high-density screens).
     FramePoint toFrame(float windowX, float windowY, int windowWidth, int windowHeight) const;
+    /// The window position (origin top-left) that shows frame pixel (`frameX`, `frameY`, origin top-left).
+    void toWindow(float frameX, float frameY, int windowWidth, int windowHeight, float& windowX,
+                  float& windowY) const;
 
 private:
     int frameWidth_, frameHeight_;

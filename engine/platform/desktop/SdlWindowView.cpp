@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -67,6 +68,7 @@ std::unique_ptr<SdlWindowView> SdlWindowView::open(const Options& options) {
     std::unique_ptr<SdlWindowView> view(new SdlWindowView);
     view->frameWidth_ = options.frameWidth;
     view->frameHeight_ = options.frameHeight;
+    view->setFrameSize(Size(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)));
 
     int width = std::max(options.windowWidth, 1), height = std::max(options.windowHeight, 1);
     SDL_Rect usable;
@@ -192,18 +194,20 @@ bool SdlWindowView::buildTarget() {
     glBindBuffer(GL_ARRAY_BUFFER, vertices_);
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    // Start with a black screen rather than whatever the driver left in the texture.
+    // Start with a black screen rather than whatever the driver left in the texture; drawing goes to
+    // the emulated screen from here on.
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }
 
-void SdlWindowView::beginFrame() {
-    if (context_) {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+bool SdlWindowView::makeCurrent() {
+    if (!context_ || SDL_GL_MakeCurrent(window_, context_) != 0) {
+        return false;
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    return true;
 }
 
 Letterbox SdlWindowView::letterbox() const {
@@ -212,7 +216,7 @@ Letterbox SdlWindowView::letterbox() const {
     return Letterbox(frameWidth_, frameHeight_, drawableWidth, drawableHeight);
 }
 
-void SdlWindowView::present() {
+void SdlWindowView::swapBuffers() {
     if (!context_) {
         return;
     }
@@ -236,6 +240,7 @@ void SdlWindowView::present() {
     glDisableVertexAttribArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     SDL_GL_SwapWindow(window_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     // The renderer's cached bindings no longer hold.
     GLStateCache::instance().invalidate();
 }
@@ -272,6 +277,15 @@ Letterbox::FramePoint SdlWindowView::toFrame(int windowX, int windowY) const {
     SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
     return letterbox().toFrame(static_cast<float>(windowX), static_cast<float>(windowY), windowWidth,
                                windowHeight);
+}
+
+void SdlWindowView::toWindow(float frameX, float frameY, int& windowX, int& windowY) const {
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    float x = 0, y = 0;
+    letterbox().toWindow(frameX, frameY, windowWidth, windowHeight, x, y);
+    windowX = static_cast<int>(std::lround(x));
+    windowY = static_cast<int>(std::lround(y));
 }
 
 void SdlWindowView::toggleFullscreen() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/director/GLView.h"
 #include "engine/platform/desktop/Letterbox.h"
 #include "engine/render/Image.h"
 
@@ -13,7 +14,7 @@ namespace engine {
 /// A resizable SDL window with a GLES 2.0 context that shows an emulated screen of a fixed pixel size.
 /// Frames are drawn into an offscreen target of exactly that size, then scaled to fit the window with
 /// bars on the leftover sides, so the game always sees its device's screen whatever the window.
-class SdlWindowView {
+class SdlWindowView : public GLView {
 public:
     struct Options {
         std::string title;
@@ -25,7 +26,7 @@ public:
 
     /// Opens the window and its context (current); null (logged) when SDL cannot.
     static std::unique_ptr<SdlWindowView> open(const Options& options);
-    ~SdlWindowView();
+    ~SdlWindowView() override;
     SdlWindowView(const SdlWindowView&) = delete;
     SdlWindowView& operator=(const SdlWindowView&) = delete;
 
@@ -33,10 +34,11 @@ public:
     int getFrameHeight() const { return frameHeight_; }
     SDL_Window* getWindow() const { return window_; }
 
-    /// Directs drawing at the emulated screen. Call before the renderer's frame begins.
-    void beginFrame();
-    /// Shows the emulated screen in the window, scaled to fit, and swaps.
-    void present();
+    /// Makes the context current with drawing directed at the emulated screen.
+    bool makeCurrent() override;
+    /// Shows the emulated screen in the window, scaled to fit, and swaps; drawing goes on into the
+    /// emulated screen afterwards.
+    void swapBuffers() override;
     /// The pixels of the emulated screen as last drawn, rows from the top down.
     Image readPixels() const;
     /// Writes the emulated screen as an RGB PNG; false (logged) on failure.
@@ -44,6 +46,8 @@ public:
 
     /// Maps a mouse position (window coordinates) onto the emulated screen.
     Letterbox::FramePoint toFrame(int windowX, int windowY) const;
+    /// The window position that shows a pixel of the emulated screen (both origins top-left).
+    void toWindow(float frameX, float frameY, int& windowX, int& windowY) const;
     void toggleFullscreen();
 
     /// Throws the GL context away and makes a new one, rebuilding every GL object (what a phone does
