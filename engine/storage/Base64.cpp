@@ -1,6 +1,5 @@
 #include "engine/storage/Base64.h"
 
-
 namespace engine {
 
 namespace {

@@ -71,7 +71,8 @@ bool isBlank(const char* text) {
 pugi::xml_node parseDocument(const Source& source, pugi::xml_document& document, std::string& error) {
     // Keep a text that is only white space when it is the whole content (<string> </string>).
     unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
-    pugi::xml_parse_result result = document.load_buffer(source.bytes, source.size, options, pugi::encoding_utf8);
+    pugi::xml_parse_result result =
+        document.load_buffer(source.bytes, source.size, options, pugi::encoding_utf8);
     if (!result) {
         error = source.describeAt(result.offset, std::string("malformed XML: ") + result.description());
         return {};

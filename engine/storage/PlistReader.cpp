@@ -21,10 +21,11 @@ using plist::Source;
 struct Releaser {
     void operator()(Ref* object) const { object->release(); }
 };
-template <class T>
-using Owned = std::unique_ptr<T, Releaser>;
+template <class T> using Owned = std::unique_ptr<T, Releaser>;
 
-bool named(const pugi::xml_node& node, const char* name) { return std::strcmp(node.name(), name) == 0; }
+bool named(const pugi::xml_node& node, const char* name) {
+    return std::strcmp(node.name(), name) == 0;
+}
 
 std::string trimmed(const std::string& text) {
     auto begin = text.find_first_not_of(" \t\r\n");
@@ -226,8 +227,7 @@ T* readRootAs(const void* bytes, std::size_t size, const std::string& sourceName
     return typed;
 }
 
-template <class T>
-T* readFileAs(const std::string& path, std::string* error, const char* expected) {
+template <class T> T* readFileAs(const std::string& path, std::string* error, const char* expected) {
     std::string bytes;
     std::string reason;
     if (!plist::readWholeFile(path, bytes, reason)) {
@@ -256,8 +256,8 @@ Dictionary* PlistReader::dictionaryWithAsset(const std::string& name, std::strin
     return dictionaryWithContentsOfFile(path, error);
 }
 
-Dictionary* PlistReader::dictionaryWithData(const void* bytes, std::size_t size, const std::string& sourceName,
-                                            std::string* error) {
+Dictionary* PlistReader::dictionaryWithData(const void* bytes, std::size_t size,
+                                            const std::string& sourceName, std::string* error) {
     return readRootAs<Dictionary>(bytes, size, sourceName, error, "a dictionary");
 }
 

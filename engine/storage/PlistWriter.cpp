@@ -53,7 +53,9 @@ PlistWriter::PlistWriter() {
            "<plist version=\"1.0\">\n";
 }
 
-void PlistWriter::indent() { xml_.append(static_cast<std::size_t>(depth_), '\t'); }
+void PlistWriter::indent() {
+    xml_.append(static_cast<std::size_t>(depth_), '\t');
+}
 
 void PlistWriter::beginDictionary() {
     indent();
@@ -90,11 +92,17 @@ void PlistWriter::leaf(const char* element, std::string_view text) {
     xml_ += ">\n";
 }
 
-void PlistWriter::key(std::string_view text) { leaf("key", text); }
+void PlistWriter::key(std::string_view text) {
+    leaf("key", text);
+}
 
-void PlistWriter::string(std::string_view text) { leaf("string", text); }
+void PlistWriter::string(std::string_view text) {
+    leaf("string", text);
+}
 
-void PlistWriter::integer(long long value) { leaf("integer", std::to_string(value)); }
+void PlistWriter::integer(long long value) {
+    leaf("integer", std::to_string(value));
+}
 
 void PlistWriter::real(float value) {
     char text[32];

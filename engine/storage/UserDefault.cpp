@@ -5,14 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
+#include "engine/storage/DurableFile.h"
 #include "engine/storage/PlistDocument.h"
 #include "engine/storage/PlistWriter.h"
-#include "engine/storage/DurableFile.h"
 
 namespace engine {
 
@@ -20,7 +21,9 @@ namespace {
 
 constexpr const char* kTag = "STORAGE";
 
-bool named(const pugi::xml_node& node, const char* name) { return std::strcmp(node.name(), name) == 0; }
+bool named(const pugi::xml_node& node, const char* name) {
+    return std::strcmp(node.name(), name) == 0;
+}
 
 pugi::xml_node nextElement(pugi::xml_node node) {
     while (node && node.type() != pugi::node_element) {
@@ -63,6 +66,13 @@ bool isWholeNumber(const std::string& text, bool integer) {
     return *end == '\0';
 }
 
+/// A float as text that reads back as the same float.
+std::string realText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
+
 bool exists(const std::string& path) {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0;
@@ -88,13 +98,21 @@ UserDefault& UserDefault::instance() {
     return store;
 }
 
-std::string UserDefault::filePath() const { return open_ ? directory_ + "/" + kFileName : std::string(); }
+std::string UserDefault::filePath() const {
+    return open_ ? directory_ + "/" + kFileName : std::string();
+}
 
 void UserDefault::open(const std::string& directory) {
     if (open_) {
         close();
     }
     directory_ = directory.empty() ? "." : directory;
+    std::error_code error;
+    std::filesystem::create_directories(directory_, error);
+    if (error) {
+        log(LogPriority::Error, kTag, "cannot create the data directory %s: %s", directory_.c_str(),
+            error.message().c_str());
+    }
     open_ = true;
     dirty_ = false;
     values_.clear();
@@ -145,6 +163,13 @@ bool UserDefault::parse(const std::string& bytes, std::string& problem) {
         problem = source.describe(root, std::string("the root is <") + root.name() + ">, not <dict>");
         return false;
     }
+    for (pugi::xml_node child : root.children()) {
+        if ((child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) &&
+            !plist::isBlank(child.value())) {
+            problem = source.describe(root, "text directly inside <dict>");
+            return false;
+        }
+    }
     for (pugi::xml_node key = nextElement(root.first_child()); key; key = nextElement(key.next_sibling())) {
         if (!named(key, "key") || nextElement(key.first_child())) {
             problem = source.describe(key, std::string("<") + key.name() + "> where a <key> was expected");
@@ -168,15 +193,20 @@ bool UserDefault::parse(const std::string& bytes, std::string& problem) {
             entry = {Kind::Boolean, named(value, "true") ? "true" : "false"};
         } else if (named(value, "integer") || named(value, "real")) {
             bool integer = named(value, "integer");
-            entry = {integer ? Kind::Integer : Kind::Real, trimmed(textOf(value))};
-            if (!isWholeNumber(entry.text, integer)) {
-                problem = source.describe(value, "<" + std::string(value.name()) + "> holds \"" + entry.text + "\"");
+            std::string text = trimmed(textOf(value));
+            if (!isWholeNumber(text, integer)) {
+                problem =
+                    source.describe(value, "<" + std::string(value.name()) + "> holds \"" + text + "\"");
                 return false;
             }
+            // Kept in the form the store writes, so a value reads the same before and after a flush.
+            entry = integer ? Value{Kind::Integer, std::to_string(std::strtoll(text.c_str(), nullptr, 10))}
+                            : Value{Kind::Real, realText(std::strtof(text.c_str(), nullptr))};
         } else if (named(value, "string")) {
             entry = {Kind::Text, textOf(value)};
         } else {
-            problem = source.describe(value, std::string("<") + value.name() + "> is not a value the store keeps");
+            problem =
+                source.describe(value, std::string("<") + value.name() + "> is not a value the store keeps");
             return false;
         }
         values_[textOf(key)] = std::move(entry);
@@ -192,8 +222,9 @@ void UserDefault::setAside(const std::string& problem) {
         aside = path + ".damaged-" + std::to_string(n);
     }
     if (::rename(path.c_str(), aside.c_str()) == 0) {
-        log(LogPriority::Error, kTag, "%s; the store file is damaged, starting from defaults; kept aside as %s",
-            problem.c_str(), aside.c_str());
+        log(LogPriority::Error, kTag,
+            "%s; the store file is damaged, starting from defaults; kept aside as %s", problem.c_str(),
+            aside.c_str());
     } else {
         log(LogPriority::Error, kTag,
             "%s; the store file is damaged, starting from defaults; cannot keep it aside as %s: %s",
@@ -291,9 +322,7 @@ void UserDefault::setIntegerForKey(const char* key, int value) {
 
 void UserDefault::setFloatForKey(const char* key, float value) {
     ENGINE_CHECK_RETURN(key, , kTag, "setFloatForKey: null key");
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    store(key, Kind::Real, text);
+    store(key, Kind::Real, realText(value));
 }
 
 void UserDefault::setStringForKey(const char* key, const std::string& value) {
@@ -325,7 +354,8 @@ bool UserDefault::flush() {
     writer.endDictionary();
     std::string error;
     if (!writeFileDurably(filePath(), writer.finish(), &error)) {
-        log(LogPriority::Error, kTag, "cannot save the store, the file keeps its earlier values: %s", error.c_str());
+        log(LogPriority::Error, kTag, "cannot save the store, the file keeps its earlier values: %s",
+            error.c_str());
         return false;
     }
     dirty_ = false;

@@ -28,8 +28,8 @@ public:
     /// Does not flush: what was not flushed is lost, as in a crash.
     ~UserDefault() = default;
 
-    /// Loads <directory>/UserDefault.plist (closing the file open before). A missing file is an
-    /// empty store.
+    /// Loads <directory>/UserDefault.plist (closing the file open before); creates the directory
+    /// when it is missing. A missing file is an empty store.
     void open(const std::string& directory);
     /// Flushes unflushed writes and forgets the values; the next use opens again.
     void close();

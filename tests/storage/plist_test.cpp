@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"
@@ -20,12 +21,16 @@ namespace {
 
 const char* kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
 
-std::string plist(const std::string& body) { return kHeader + body + "\n</plist>\n"; }
+std::string plist(const std::string& body) {
+    return kHeader + body + "\n</plist>\n";
+}
 
 std::string nestedArrays(int depth) {
     std::string xml;
-    for (int i = 0; i < depth; ++i) xml += "<array>";
-    for (int i = 0; i < depth; ++i) xml += "</array>";
+    for (int i = 0; i < depth; ++i)
+        xml += "<array>";
+    for (int i = 0; i < depth; ++i)
+        xml += "</array>";
     return xml;
 }
 
@@ -101,7 +106,8 @@ TEST_F(PlistTest, NestedContainersKeepOrderAndShape) {
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->count(), 3u);
     EXPECT_NE(read("\xEF\xBB\xBF" + plist("<dict/>")), nullptr) << "a byte-order mark is allowed";
-    EXPECT_NE(read("<dict><key>a</key><string>b</string></dict>"), nullptr) << "a bare root dictionary is allowed";
+    EXPECT_NE(read("<dict><key>a</key><string>b</string></dict>"), nullptr)
+        << "a bare root dictionary is allowed";
     std::string deepest = plist("<dict><key>a</key>" + nestedArrays(PlistReader::kMaxDepth - 1) + "</dict>");
     EXPECT_NE(read(deepest), nullptr);
     EXPECT_EQ(root->stringForKey("dup")->getString(), "last");
@@ -137,8 +143,10 @@ TEST_F(PlistTest, BadInputIsReportedWithFileAndLine) {
         {"garbage\x01\xff", "test.plist:1:", "malformed XML"},
         {plist("<dict>\n<key>a</key>\n</dict>"), "test.plist:4:", "key \"a\" has no value"},
         {plist("<dict>\n<string>a</string>\n</dict>"), "test.plist:4:", "where a <key> was expected"},
-        {plist("<dict>\n<key>a</key>\n<float>1</float>\n</dict>"), "test.plist:5:", "unknown element <float>"},
-        {plist("<dict>\n<key>a</key><string>x<b/></string>\n</dict>"), "test.plist:4:", "<b> inside <string>"},
+        {plist("<dict>\n<key>a</key>\n<float>1</float>\n</dict>"),
+         "test.plist:5:", "unknown element <float>"},
+        {plist("<dict>\n<key>a</key><string>x<b/></string>\n</dict>"),
+         "test.plist:4:", "<b> inside <string>"},
         {plist("<dict>\nstray\n</dict>"), "test.plist:3:", "text directly inside <dict>"},
         {plist("<array/>"), "test.plist:3:", "the root is not a dictionary"},
         {plist(""), "test.plist:2:", "<plist> holds no value"},
@@ -178,7 +186,8 @@ TEST_F(PlistTest, FilesAndAssetsAreReadThroughTheirPaths) {
 
 TEST_F(PlistTest, WrittenTreesReadBackUnchanged) {
     Dictionary* root = Dictionary::create();
-    const std::string awkward[] = {"&<>\"'", "  spaced  ", "line\nbreak\ttab\rreturn", "\x01\x1f", "日本語 秒", ""};
+    const std::string awkward[] = {"&<>\"'",   "  spaced  ", "line\nbreak\ttab\rreturn",
+                                   "\x01\x1f", "日本語 秒",  ""};
     Array* texts = Array::create();
     for (const std::string& text : awkward) {
         texts->addObject(String::create(text));
@@ -217,9 +226,12 @@ TEST_F(PlistTest, TypedLeavesKeepTheirValues) {
     const long long integers[] = {0, -1, 2147483647, -2147483648LL, 9007199254740993LL};
     PlistWriter writer;
     writer.beginArray();
-    for (float f : floats) writer.real(f);
-    for (double d : doubles) writer.real(d);
-    for (long long i : integers) writer.integer(i);
+    for (float f : floats)
+        writer.real(f);
+    for (double d : doubles)
+        writer.real(d);
+    for (long long i : integers)
+        writer.integer(i);
     writer.boolean(true);
     writer.boolean(false);
     writer.real(std::nanf(""));
@@ -230,9 +242,12 @@ TEST_F(PlistTest, TypedLeavesKeepTheirValues) {
     ASSERT_NE(back, nullptr) << xml;
     std::size_t at = 0;
     auto text = [&] { return back->objectAtIndexAs<String>(at++)->getString(); };
-    for (float f : floats) EXPECT_EQ(std::strtof(text().c_str(), nullptr), f);
-    for (double d : doubles) EXPECT_EQ(std::strtod(text().c_str(), nullptr), d);
-    for (long long i : integers) EXPECT_EQ(std::strtoll(text().c_str(), nullptr, 10), i);
+    for (float f : floats)
+        EXPECT_EQ(std::strtof(text().c_str(), nullptr), f);
+    for (double d : doubles)
+        EXPECT_EQ(std::strtod(text().c_str(), nullptr), d);
+    for (long long i : integers)
+        EXPECT_EQ(std::strtoll(text().c_str(), nullptr, 10), i);
     EXPECT_EQ(text(), "1");
     EXPECT_EQ(text(), "0");
     EXPECT_EQ(text(), "nan");
@@ -244,8 +259,8 @@ TEST(Base64Test, DecodesAndRefusesBadText) {
         const char* text;
         const char* bytes; // null: refused
     } cases[] = {
-        {"", ""},           {"aGVsbG8=", "hello"}, {"aGVsbG8", "hello"},    {"aGVs\n bG8h", "hello!"},
-        {"YQ==", "a"},      {"YWI=", "ab"},        {"aGVsbG8=x", nullptr},  {"a", nullptr},
+        {"", ""},          {"aGVsbG8=", "hello"}, {"aGVsbG8", "hello"},   {"aGVs\n bG8h", "hello!"},
+        {"YQ==", "a"},     {"YWI=", "ab"},        {"aGVsbG8=x", nullptr}, {"a", nullptr},
         {"aGV*", nullptr}, {"YQ===", nullptr},    {"=", nullptr},
     };
     for (const Case& c : cases) {
@@ -258,8 +273,10 @@ TEST(Base64Test, DecodesAndRefusesBadText) {
         EXPECT_EQ(std::string(bytes->begin(), bytes->end()), c.bytes) << c.text;
     }
     std::vector<std::uint8_t> all(256);
-    for (int i = 0; i < 256; ++i) all[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < 256; ++i)
+        all[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
     for (std::size_t size : {0u, 1u, 2u, 3u, 256u}) {
-        EXPECT_EQ(decodeBase64(encodeBase64(all.data(), size)), std::vector<std::uint8_t>(all.begin(), all.begin() + size));
+        EXPECT_EQ(decodeBase64(encodeBase64(all.data(), size)),
+                  std::vector<std::uint8_t>(all.begin(), all.begin() + size));
     }
 }

@@ -30,7 +30,9 @@ std::string slurp(const fs::path& path) {
     return text.str();
 }
 
-void spit(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void spit(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 /// A fresh data directory per test, and the store's log lines.
 class UserDefaultTest : public ::testing::Test {
@@ -53,7 +55,8 @@ protected:
     fs::path file() const { return dir_ / UserDefault::kFileName; }
     std::string loggedText() const {
         std::string all;
-        for (const auto& line : logged_) all += line + "\n";
+        for (const auto& line : logged_)
+            all += line + "\n";
         return all;
     }
 
@@ -73,25 +76,30 @@ TEST_F(UserDefaultTest, TypedValuesConvertAndSurviveReopening) {
         const char* asText;
     } cases[] = {
         {"bool true", [](UserDefault& s, const char* k) { s.setBoolForKey(k, true); }, true, 1, 1, "true"},
-        {"bool false", [](UserDefault& s, const char* k) { s.setBoolForKey(k, false); }, false, 0, 0, "false"},
+        {"bool false", [](UserDefault& s, const char* k) { s.setBoolForKey(k, false); }, false, 0, 0,
+         "false"},
         {"int", [](UserDefault& s, const char* k) { s.setIntegerForKey(k, 123); }, true, 123, 123, "123"},
         {"int zero", [](UserDefault& s, const char* k) { s.setIntegerForKey(k, 0); }, false, 0, 0, "0"},
-        {"int min", [](UserDefault& s, const char* k) { s.setIntegerForKey(k, INT_MIN); }, true, INT_MIN, -2147483648.0f,
-         "-2147483648"},
+        {"int min", [](UserDefault& s, const char* k) { s.setIntegerForKey(k, INT_MIN); }, true, INT_MIN,
+         -2147483648.0f, "-2147483648"},
         {"float", [](UserDefault& s, const char* k) { s.setFloatForKey(k, 75.5f); }, true, 75, 75.5f, "75.5"},
         {"float small", [](UserDefault& s, const char* k) { s.setFloatForKey(k, -0.1f); }, true, 0, -0.1f,
          "-0.100000001"},
-        {"float huge", [](UserDefault& s, const char* k) { s.setFloatForKey(k, 3e9f); }, true, INT_MAX, 3e9f, "3e+09"},
+        {"float huge", [](UserDefault& s, const char* k) { s.setFloatForKey(k, 3e9f); }, true, INT_MAX, 3e9f,
+         "3e+09"},
         {"float nan", [](UserDefault& s, const char* k) { s.setFloatForKey(k, NAN); }, false, 0, NAN, "nan"},
-        {"text number", [](UserDefault& s, const char* k) { s.setStringForKey(k, "12.5"); }, true, 12, 12.5f, "12.5"},
-        {"text word", [](UserDefault& s, const char* k) { s.setStringForKey(k, "true"); }, true, 0, 0, "true"},
+        {"text number", [](UserDefault& s, const char* k) { s.setStringForKey(k, "12.5"); }, true, 12, 12.5f,
+         "12.5"},
+        {"text word", [](UserDefault& s, const char* k) { s.setStringForKey(k, "true"); }, true, 0, 0,
+         "true"},
         {"text empty", [](UserDefault& s, const char* k) { s.setStringForKey(k, ""); }, false, 0, 0, ""},
-        {"text nul", [](UserDefault& s, const char* k) { s.setStringForKey(k, std::string("ab\0cd", 5)); }, false, 0,
-         0, "ab"},
+        {"text nul", [](UserDefault& s, const char* k) { s.setStringForKey(k, std::string("ab\0cd", 5)); },
+         false, 0, 0, "ab"},
     };
     UserDefault written;
     written.open(dir_.string());
-    for (const Case& c : cases) c.write(written, c.key);
+    for (const Case& c : cases)
+        c.write(written, c.key);
     ASSERT_TRUE(written.flush());
     UserDefault reopened;
     reopened.open(dir_.string());
@@ -115,15 +123,18 @@ TEST_F(UserDefaultTest, TypedValuesConvertAndSurviveReopening) {
 }
 
 TEST_F(UserDefaultTest, FloatsAndAwkwardKeysReadBackExactly) {
-    const float floats[] = {75.5f, 0.1f, 1e-7f, -123.456f, 16777217.0f, FLT_MAX, FLT_MIN, 1e-45f, -0.0f, INFINITY};
-    const std::string keys[] = {"&<>\"'", "日本語 秒", " spaced ", "tab\tline\ncr\rend", "\x01\x7f", "", "]]>"};
+    const float floats[] = {75.5f,   0.1f,    1e-7f,  -123.456f, 16777217.0f,
+                            FLT_MAX, FLT_MIN, 1e-45f, -0.0f,     INFINITY};
+    const std::string keys[] = {"&<>\"'",   "日本語 秒", " spaced ", "tab\tline\ncr\rend",
+                                "\x01\x7f", "",          "]]>"};
     {
         UserDefault store;
         store.open(dir_.string());
         for (std::size_t i = 0; i < std::size(floats); ++i) {
             store.setFloatForKey(("f" + std::to_string(i)).c_str(), floats[i]);
         }
-        for (const std::string& key : keys) store.setStringForKey(key.c_str(), "value of " + key);
+        for (const std::string& key : keys)
+            store.setStringForKey(key.c_str(), "value of " + key);
         ASSERT_TRUE(store.flush());
     }
     UserDefault store;
@@ -132,7 +143,8 @@ TEST_F(UserDefaultTest, FloatsAndAwkwardKeysReadBackExactly) {
         float back = store.getFloatForKey(("f" + std::to_string(i)).c_str(), 42);
         EXPECT_EQ(std::memcmp(&back, &floats[i], sizeof back), 0) << floats[i] << " read back as " << back;
     }
-    for (const std::string& key : keys) EXPECT_EQ(store.getStringForKey(key.c_str(), ""), "value of " + key) << key;
+    for (const std::string& key : keys)
+        EXPECT_EQ(store.getStringForKey(key.c_str(), ""), "value of " + key) << key;
 }
 
 TEST_F(UserDefaultTest, ValuesSurviveInAnotherProcess) {
@@ -213,8 +225,8 @@ TEST_F(UserDefaultTest, KilledWhileFlushingReopensToAWholeOldOrNewSet) {
             store.open(dir_.string());
             for (int counter = store.getIntegerForKey("counter", 0) + 1;; ++counter) {
                 writeStampedSet(store, counter);
-                if (store.flush() && write(pipeEnds[1], &counter, sizeof counter) != sizeof counter) {
-                    _exit(2);
+                if (!store.flush() || write(pipeEnds[1], &counter, sizeof counter) != sizeof counter) {
+                    _exit(2); // the parent sees an exit instead of a kill
                 }
             }
         }
@@ -222,14 +234,16 @@ TEST_F(UserDefaultTest, KilledWhileFlushingReopensToAWholeOldOrNewSet) {
         int confirmed = lastSeen;
         if (round % 2 == 1) {
             // Half of the rounds let at least one flush finish before the kill, so the run makes progress.
-            ASSERT_EQ(read(pipeEnds[0], &confirmed, sizeof confirmed), static_cast<ssize_t>(sizeof confirmed));
+            ASSERT_EQ(read(pipeEnds[0], &confirmed, sizeof confirmed),
+                      static_cast<ssize_t>(sizeof confirmed));
         }
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
-        for (int counter; read(pipeEnds[0], &counter, sizeof counter) == sizeof counter;) confirmed = counter;
+        for (int counter; read(pipeEnds[0], &counter, sizeof counter) == sizeof counter;)
+            confirmed = counter;
         close(pipeEnds[0]);
 
         UserDefault store;
@@ -272,11 +286,15 @@ TEST_F(UserDefaultTest, DamagedFileIsKeptAsideAndTheStoreStartsFromDefaults) {
         {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe garbage", 20), "malformed XML"},
         {"empty", "", "malformed XML"},
         {"root array", head + "<array/>\n</plist>", "UserDefault.plist:3: the root is <array>"},
-        {"nested value", head + "<dict>\n<key>a</key>\n<dict/>\n</dict></plist>", ":5: <dict> is not a value"},
-        {"bad integer", head + "<dict><key>a</key>\n<integer>12abc</integer></dict></plist>", ":4: <integer> holds"},
+        {"nested value", head + "<dict>\n<key>a</key>\n<dict/>\n</dict></plist>",
+         ":5: <dict> is not a value"},
+        {"bad integer", head + "<dict><key>a</key>\n<integer>12abc</integer></dict></plist>",
+         ":4: <integer> holds"},
         {"bad real", head + "<dict><key>a</key><real></real></dict></plist>", "<real> holds \"\""},
         {"key without value", head + "<dict><key>a</key></dict></plist>", "key \"a\" has no value"},
-        {"text in a boolean", head + "<dict><key>a</key><true>no</true></dict></plist>", "<true/> holds text"},
+        {"stray text", head + "<dict>stray<key>a</key><true/></dict></plist>", "text directly inside <dict>"},
+        {"text in a boolean", head + "<dict><key>a</key><true>no</true></dict></plist>",
+         "<true/> holds text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,7 +309,8 @@ TEST_F(UserDefaultTest, DamagedFileIsKeptAsideAndTheStoreStartsFromDefaults) {
         std::string aside = file().string() + ".damaged-1";
         ASSERT_EQ(logged_.size(), 1u) << loggedText();
         EXPECT_NE(logged_[0].find(c.what), std::string::npos) << logged_[0];
-        EXPECT_NE(logged_[0].find("damaged, starting from defaults; kept aside as " + aside), std::string::npos)
+        EXPECT_NE(logged_[0].find("damaged, starting from defaults; kept aside as " + aside),
+                  std::string::npos)
             << logged_[0];
         EXPECT_EQ(slurp(aside), c.bytes);
         EXPECT_FALSE(fs::exists(file()));
@@ -315,6 +334,19 @@ TEST_F(UserDefaultTest, DamagedFileIsKeptAsideAndTheStoreStartsFromDefaults) {
     EXPECT_EQ(slurp(file().string() + ".damaged-2"), "second");
     EXPECT_TRUE(fs::is_directory(file().string() + ".damaged-3"));
     EXPECT_NE(loggedText().find("cannot read the file"), std::string::npos) << loggedText();
+}
+
+TEST_F(UserDefaultTest, HandWrittenNumbersReadInTheFormTheStoreWrites) {
+    spit(file(), "<plist><dict><key>i</key><integer> 007 </integer><key>r</key><real>0.1000000000001</real>"
+                 "<key>big</key><integer>99999999999</integer><key>b</key><true/></dict></plist>");
+    UserDefault store;
+    store.open(dir_.string());
+    EXPECT_EQ(store.getStringForKey("i", ""), "7");
+    EXPECT_EQ(store.getStringForKey("r", ""), "0.100000001");
+    EXPECT_EQ(store.getFloatForKey("r", 0), 0.1f);
+    EXPECT_EQ(store.getIntegerForKey("big", 0), INT_MAX);
+    EXPECT_TRUE(store.getBoolForKey("b", false));
+    EXPECT_EQ(loggedText(), "");
 }
 
 TEST_F(UserDefaultTest, FailedFlushKeepsTheOldFileAndSaysSo) {
@@ -354,4 +386,9 @@ TEST_F(UserDefaultTest, UnopenedStoreUsesTheWritableDirectoryAndCloseFlushes) {
     UserDefault reopened;
     reopened.open(dir_.string());
     EXPECT_FALSE(reopened.getBoolForKey("sound", true));
+
+    UserDefault nested; // a data directory that does not exist yet
+    nested.open((dir_ / "a" / "b").string());
+    nested.setIntegerForKey("x", 1);
+    EXPECT_TRUE(nested.flush());
 }
