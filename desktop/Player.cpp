@@ -116,6 +116,7 @@ int Player::setUp(const PlayedGame& game) {
     renderer_ = std::make_unique<engine::GLRenderer>();
     director.setRenderer(renderer_.get());
     director.setHighResolutionAvailable(options_.device.highResolution);
+    director.setContentScaleFactor(1); // the game asks for high resolution itself
     director.setOpenGLView(options_.headless ? static_cast<engine::GLView*>(headless_.get()) : window_.get());
 
     application_ = game_.createApplication();
@@ -168,6 +169,7 @@ void Player::tearDown() {
     window_.reset();
     headless_.reset();
     engine::AudioEngine::instance().setBackend(nullptr);
+    engine::Application::setTargetPlatformOverride(std::nullopt);
     engine::closeHostLog();
 }
 
