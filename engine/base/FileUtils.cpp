@@ -50,6 +50,10 @@ std::string FileUtils::fullPathFor(const std::string& name) const {
 }
 
 std::optional<std::vector<std::uint8_t>> FileUtils::readFile(const std::string& path) {
+    // Reading a directory through a stream throws; only regular files are read.
+    if (!fileExists(path)) {
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;

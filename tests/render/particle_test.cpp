@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -41,13 +42,19 @@ std::vector<Quad> quadsOf(const ParticleEmitter& emitter) {
     return quads;
 }
 
+/// Drains the autorelease pool after each test, so plists read in a test are freed.
+class ParticleEmitterTest : public ::testing::Test {
+protected:
+    void TearDown() override { AutoreleasePool::instance().drain(); }
+};
+
 Dictionary* plist(const std::string& name) {
     return PlistReader::dictionaryWithContentsOfFile(std::string(PIM_RENDER_FIXTURES) + "/particles/" + name);
 }
 
 } // namespace
 
-TEST(ParticleEmitterTest, ParticlesFollowTheirMode) {
+TEST_F(ParticleEmitterTest, ParticlesFollowTheirMode) {
     struct Case {
         const char* name;
         ParticleConfig config;
@@ -87,7 +94,7 @@ TEST(ParticleEmitterTest, ParticlesFollowTheirMode) {
     }
 }
 
-TEST(ParticleEmitterTest, ColourAndSizeGoFromStartToFinishOverTheLife) {
+TEST_F(ParticleEmitterTest, ColourAndSizeGoFromStartToFinishOverTheLife) {
     ParticleEmitter emitter(single(ParticleConfig::Mode::Gravity));
     Random random(1);
     emitter.update(0.001f, random);
@@ -101,7 +108,7 @@ TEST(ParticleEmitterTest, ColourAndSizeGoFromStartToFinishOverTheLife) {
     EXPECT_NEAR(q.bl.a, 128, 1);
 }
 
-TEST(ParticleEmitterTest, EmitsAtItsRateForItsDurationThenDies) {
+TEST_F(ParticleEmitterTest, EmitsAtItsRateForItsDurationThenDies) {
     ParticleConfig c = single(ParticleConfig::Mode::Gravity);
     c.maxParticles = 100;
     c.lifespan = 0.5f;
@@ -129,7 +136,7 @@ TEST(ParticleEmitterTest, EmitsAtItsRateForItsDurationThenDies) {
     EXPECT_EQ(emitter.particleCount(), 4u);
 }
 
-TEST(ParticleEmitterTest, SameSeedSameParticles) {
+TEST_F(ParticleEmitterTest, SameSeedSameParticles) {
     Dictionary* fountain = plist("fountain.plist");
     ASSERT_NE(fountain, nullptr);
     auto config = ParticleConfig::fromDictionary(*fountain, "fountain");
@@ -153,7 +160,7 @@ TEST(ParticleEmitterTest, SameSeedSameParticles) {
     EXPECT_NE(run(5), run(6));
 }
 
-TEST(ParticleEmitterTest, DictionaryWithoutParticlesIsRefused) {
+TEST_F(ParticleEmitterTest, DictionaryWithoutParticlesIsRefused) {
     Dictionary* empty = Dictionary::create();
     EXPECT_FALSE(ParticleConfig::fromDictionary(*empty, "empty"));
 }

@@ -169,4 +169,9 @@ TEST_F(RendererTest, NextFrameAfterContextLossIsTheSamePicture) {
     (void)oldName;
     Image after = frame(draw);
     EXPECT_EQ(before.rgba, after.rgba);
+    // A host that makes a new view for a new surface gets its textures back as well.
+    renderer.reset();
+    view.reset();
+    initView(64, 64);
+    EXPECT_EQ(frame(draw).rgba, before.rgba);
 }

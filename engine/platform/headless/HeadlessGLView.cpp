@@ -43,6 +43,7 @@ std::unique_ptr<HeadlessGLView> HeadlessGLView::create(int widthPixels, int heig
     std::unique_ptr<HeadlessGLView> view(new HeadlessGLView());
     view->width_ = widthPixels;
     view->height_ = heightPixels;
+    view->GLView::setFrameSize({static_cast<float>(widthPixels), static_cast<float>(heightPixels)});
     EGLDisplay display = surfacelessDisplay();
     if (display == EGL_NO_DISPLAY) {
         return nullptr;
@@ -65,6 +66,10 @@ std::unique_ptr<HeadlessGLView> HeadlessGLView::create(int widthPixels, int heig
     if (!view->createContext()) {
         return nullptr;
     }
+    // Objects left from an earlier context (a host that made a new view for a new surface) come back.
+    if (GLContextGuard::registeredCount() != 0) {
+        GLContextGuard::contextRestored();
+    }
     return view;
 }
 
@@ -83,13 +88,43 @@ HeadlessGLView::~HeadlessGLView() {
     }
 }
 
-bool HeadlessGLView::createContext() {
+bool HeadlessGLView::createSurface() {
     const EGLint surfaceAttributes[] = {EGL_WIDTH, width_, EGL_HEIGHT, height_, EGL_NONE};
     surface_ = eglCreatePbufferSurface(display_, config_, surfaceAttributes);
     if (surface_ == EGL_NO_SURFACE) {
         log(LogPriority::Error, "HEADLESS", "cannot make a %dx%d pbuffer (error 0x%x)", width_, height_,
             eglGetError());
         surface_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void HeadlessGLView::setFrameSize(const Size& pixels) {
+    int width = static_cast<int>(pixels.width), height = static_cast<int>(pixels.height);
+    if (width <= 0 || height <= 0) {
+        log(LogPriority::Error, "HEADLESS", "bad frame size %dx%d", width, height);
+        return;
+    }
+    if (width == width_ && height == height_) {
+        return;
+    }
+    width_ = width;
+    height_ = height;
+    GLView::setFrameSize({static_cast<float>(width), static_cast<float>(height)});
+    if (context_ == nullptr) {
+        return;
+    }
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroySurface(display_, surface_);
+    surface_ = nullptr;
+    if (createSurface()) {
+        makeCurrent();
+    }
+}
+
+bool HeadlessGLView::createContext() {
+    if (!createSurface()) {
         return false;
     }
     const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};

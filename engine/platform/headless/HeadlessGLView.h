@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/director/GLView.h"
 #include "engine/render/Image.h"
 
 namespace engine {
@@ -10,21 +11,23 @@ namespace engine {
 /// A GLES 2.0 context with no display: EGL on Mesa's surfaceless platform, drawing into a pbuffer of
 /// the frame size. Works with no X server and no GL context current; two processes drawing the same
 /// frame get the same pixels.
-class HeadlessGLView {
+class HeadlessGLView : public GLView {
 public:
     /// A view whose frame is `widthPixels` × `heightPixels`, its context current; null (logged) when
-    /// EGL cannot give one.
+    /// EGL cannot give one. GL objects that outlived an earlier view are rebuilt in the new context.
     static std::unique_ptr<HeadlessGLView> create(int widthPixels, int heightPixels);
-    ~HeadlessGLView();
+    ~HeadlessGLView() override;
     HeadlessGLView(const HeadlessGLView&) = delete;
     HeadlessGLView& operator=(const HeadlessGLView&) = delete;
 
     int getFrameWidth() const { return width_; }
     int getFrameHeight() const { return height_; }
     /// Makes this view's context current on the calling thread.
-    bool makeCurrent();
+    bool makeCurrent() override;
     /// Ends a frame: waits until it is drawn.
-    void swapBuffers();
+    void swapBuffers() override;
+    /// Gives the view a new pbuffer of this size (the context and its objects stay).
+    void setFrameSize(const Size& pixels) override;
     /// The pixels of the frame drawn last, rows from the top down.
     Image readPixels() const;
     /// Writes the frame drawn last as an RGB PNG; false (logged) on failure.
@@ -41,6 +44,7 @@ public:
 private:
     HeadlessGLView() = default;
     bool createContext();
+    bool createSurface();
 
     int width_ = 0;
     int height_ = 0;
