@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "desktop/HeadlessView.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/base/AutoreleasePool.h"
@@ -18,6 +17,7 @@
 #include "engine/platform/desktop/HostLog.h"
 #include "engine/platform/desktop/SdlInput.h"
 #include "engine/platform/desktop/SdlWindowView.h"
+#include "engine/platform/headless/HeadlessGLView.h"
 #include "engine/render/GLRenderer.h"
 
 #ifndef PIM_ASSETS_DIR
@@ -131,7 +131,7 @@ int Player::setUp(const PlayedGame& game) {
 bool Player::openView() {
     const engine::DeviceProfile& device = options_.device;
     if (options_.headless) {
-        headless_ = HeadlessView::create(device.widthPixels(), device.heightPixels());
+        headless_ = engine::HeadlessGLView::create(device.widthPixels(), device.heightPixels());
         return headless_ != nullptr;
     }
     engine::SdlWindowView::Options window;
@@ -145,7 +145,8 @@ bool Player::openView() {
         std::fprintf(stderr, "pim: no window could be opened (try --headless)\n");
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    gamepads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!gamepads_) {
         engine::log(engine::LogPriority::Warn, kTag, "no gamepad support: %s", SDL_GetError());
     }
     return true;
@@ -164,7 +165,10 @@ void Player::tearDown() {
     if (gamepad_) {
         SDL_GameControllerClose(gamepad_);
         gamepad_ = nullptr;
+    }
+    if (gamepads_) {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        gamepads_ = false;
     }
     window_.reset();
     headless_.reset();

@@ -12,14 +12,13 @@
 namespace engine {
 class Application;
 class GLRenderer;
+class HeadlessGLView;
 class SdlWindowView;
 } // namespace engine
 
 struct _SDL_GameController;
 
 namespace pim {
-
-class HeadlessView;
 
 /// What the player runs.
 struct PlayedGame {
@@ -71,9 +70,10 @@ private:
     long frameLimit_ = -1; ///< frames to run, −1: until quit
     long frame_ = 0;
 
-    std::unique_ptr<HeadlessView> headless_;
+    std::unique_ptr<engine::HeadlessGLView> headless_;
     std::unique_ptr<engine::SdlWindowView> window_;
     _SDL_GameController* gamepad_ = nullptr;
+    bool gamepads_ = false; ///< the gamepad subsystem is up
     std::unique_ptr<engine::GLRenderer> renderer_;
     std::unique_ptr<engine::Application> application_;
 

@@ -52,6 +52,34 @@ GLuint compile(GLenum type, const char* source) {
     return shader;
 }
 
+/// Starts SDL video and loads the GL library once for the life of the process: SDL would otherwise
+/// unload the GL driver with the last window, and a driver loaded again per window is slow and
+/// leaves its memory unaccounted.
+bool startVideo() {
+    static const bool started = [] {
+        // EGL on X11 as well, so the window gets the same GLES driver path as the headless runs.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            log(LogPriority::Error, kTag, "cannot start SDL video: %s", SDL_GetError());
+            return false;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            log(LogPriority::Error, kTag, "cannot load the GL library: %s", SDL_GetError());
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        return true;
+    }();
+    return started;
+}
+
 } // namespace
 
 std::unique_ptr<SdlWindowView> SdlWindowView::open(const Options& options) {
@@ -59,10 +87,7 @@ std::unique_ptr<SdlWindowView> SdlWindowView::open(const Options& options) {
         log(LogPriority::Error, kTag, "bad screen size %dx%d", options.frameWidth, options.frameHeight);
         return nullptr;
     }
-    // EGL on X11 as well, so the window gets the same GLES driver path as the headless runs.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log(LogPriority::Error, kTag, "cannot start SDL video: %s", SDL_GetError());
+    if (!startVideo()) {
         return nullptr;
     }
     std::unique_ptr<SdlWindowView> view(new SdlWindowView);
@@ -78,18 +103,10 @@ std::unique_ptr<SdlWindowView> SdlWindowView::open(const Options& options) {
         width = std::max(1, static_cast<int>(width * shrink));
         height = std::max(1, static_cast<int>(height * shrink));
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     view->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                      height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!view->window_) {
         log(LogPriority::Error, kTag, "cannot open a window: %s", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     if (!view->createContext()) {
@@ -105,7 +122,6 @@ SdlWindowView::~SdlWindowView() {
     }
     if (window_) {
         SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
 
