@@ -1,12 +1,13 @@
 // Renderer costs on Mesa llvmpipe through EGL surfaceless, a 720x1280 frame:
-//  - drawing 2,000 quads of one sheet through the batching renderer, against a minimal program that
-//    draws the same quads from a buffer prepared once, in one call;
-//  - building those quads from sprite frames on the CPU.
-// Prints the ratio the renderer is held to (at most 1.3).
+//  - building the draw list of 2,000 sprites of one sheet on the CPU: the scene visit, each sprite's
+//    quad, the renderer's queue (held to at most 250 ns a sprite);
+//  - drawing them through the batching renderer, against a minimal program that draws the same quads
+//    from a buffer prepared once, in one call (held to at most 1.3 times as long).
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -15,9 +16,12 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
+#include "engine/director/Director.h"
 #include "engine/platform/headless/HeadlessGLView.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/SpriteFrameQuad.h"
 
@@ -50,7 +54,8 @@ struct Scene {
         FileUtils::instance().setResourceDirectory("iphone");
         SpriteFrameCache::instance().addSpriteFramesWithFile("main_gameimage2.plist");
         std::vector<SpriteFrame*> sheet;
-        for (const char* name : {"main_player_1.png", "main_enemy1.png", "main_enemy3_1.png", "main_frame_pause.png"}) {
+        for (const char* name :
+             {"main_player_1.png", "main_enemy1.png", "main_enemy3_1.png", "main_frame_pause.png"}) {
             if (SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(name)) {
                 sheet.push_back(frame);
             }
@@ -63,7 +68,10 @@ struct Scene {
         for (int i = 0; i < spriteCount; ++i) {
             frames.emplace_back(sheet[static_cast<std::size_t>(i) % sheet.size()]);
             float x = static_cast<float>((i * 37) % 700) + 10, y = static_cast<float>((i * 53) % 1260) + 10;
-            transforms.push_back(AffineTransform::identity().translate(x, y).rotate(0.01f * static_cast<float>(i % 90)).translate(-16, -16));
+            transforms.push_back(AffineTransform::identity()
+                                     .translate(x, y)
+                                     .rotate(0.01f * static_cast<float>(i % 90))
+                                     .translate(-16, -16));
         }
         buildQuads();
     }
@@ -72,7 +80,8 @@ struct Scene {
         quads.clear();
         const std::uint8_t white[4] = {255, 255, 255, 255};
         for (int i = 0; i < spriteCount; ++i) {
-            quads.push_back(spriteFrameQuad(*frames[static_cast<std::size_t>(i)], transforms[static_cast<std::size_t>(i)], white));
+            quads.push_back(spriteFrameQuad(*frames[static_cast<std::size_t>(i)],
+                                            transforms[static_cast<std::size_t>(i)], white));
         }
     }
 };
@@ -86,8 +95,9 @@ struct MinimalProgram {
         const char* vs = "attribute vec2 p; attribute vec4 c; attribute vec2 t; uniform vec4 v;"
                          "varying lowp vec4 vc; varying highp vec2 vt;"
                          "void main(){ gl_Position = vec4(p * v.xy + v.zw, 0.0, 1.0); vc = c; vt = t; }";
-        const char* fs = "precision mediump float; varying lowp vec4 vc; varying highp vec2 vt; uniform sampler2D s;"
-                         "void main(){ gl_FragColor = texture2D(s, vt) * vc; }";
+        const char* fs =
+            "precision mediump float; varying lowp vec4 vc; varying highp vec2 vt; uniform sampler2D s;"
+            "void main(){ gl_FragColor = texture2D(s, vt) * vc; }";
         auto compile = [](GLenum type, const char* source) {
             GLuint shader = glCreateShader(type);
             glShaderSource(shader, 1, &source, nullptr);
@@ -112,9 +122,11 @@ struct MinimalProgram {
         glGenBuffers(1, &vertices);
         glGenBuffers(1, &indices);
         glBindBuffer(GL_ARRAY_BUFFER, vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(Quad)), quads.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(Quad)), quads.data(),
+                     GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(index.size() * 2), index.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(index.size() * 2), index.data(),
+                     GL_STATIC_DRAW);
     }
 
     void draw(GLuint texture, std::size_t quadCount) {
@@ -132,9 +144,12 @@ struct MinimalProgram {
         for (GLuint a = 0; a < 3; ++a) {
             glEnableVertexAttribArray(a);
         }
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, x)));
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, r)));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, u)));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                              reinterpret_cast<void*>(offsetof(QuadVertex, x)));
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
+                              reinterpret_cast<void*>(offsetof(QuadVertex, r)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                              reinterpret_cast<void*>(offsetof(QuadVertex, u)));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadCount * 6), GL_UNSIGNED_SHORT, nullptr);
         glFinish();
     }
@@ -149,6 +164,33 @@ void BM_BuildSpriteQuads(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * spriteCount);
 }
 BENCHMARK(BM_BuildSpriteQuads);
+
+void BM_BuildDrawList(benchmark::State& state) {
+    Scene& scene = Scene::instance();
+    RefPtr<engine::Scene> root = engine::Scene::create();
+    const std::uint8_t turns[3] = {0, 15, 30};
+    for (int i = 0; i < spriteCount; ++i) {
+        Sprite* sprite = Sprite::createWithSpriteFrame(scene.frames[static_cast<std::size_t>(i)].get());
+        sprite->setPosition(
+            {static_cast<float>((i * 37) % 700) + 10, static_cast<float>((i * 53) % 1260) + 10});
+        sprite->setRotation(turns[i % 3]);
+        root->addChild(sprite);
+    }
+    GLRenderer renderer;
+    FrameSetup setup;
+    setup.windowPoints = {widthPoints, heightPoints};
+    for (auto _ : state) {
+        renderer.beginFrame(setup);
+        auto start = std::chrono::steady_clock::now();
+        root->visit(renderer, AffineTransform::identity(), 255);
+        auto end = std::chrono::steady_clock::now();
+        renderer.endFrame();
+        glFinish();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    AutoreleasePool::instance().drain();
+}
+BENCHMARK(BM_BuildDrawList)->UseManualTime();
 
 void BM_DrawSpritesWithRenderer(benchmark::State& state) {
     Scene& scene = Scene::instance();
@@ -182,10 +224,10 @@ public:
     std::map<std::string, double> nanoseconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() *
-                                                (run.time_unit == benchmark::kMillisecond   ? 1e6
-                                                 : run.time_unit == benchmark::kMicrosecond ? 1e3
-                                                                                            : 1.0);
+            nanoseconds[run.benchmark_name()] =
+                run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond   ? 1e6
+                                             : run.time_unit == benchmark::kMicrosecond ? 1e3
+                                                                                        : 1.0);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -199,7 +241,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& ns = reporter.nanoseconds;
     if (ns.count("BM_BuildSpriteQuads")) {
-        std::printf("quads from sprite frames: %.1f ns per sprite (limit 250)\n", ns["BM_BuildSpriteQuads"] / spriteCount);
+        std::printf("quads from sprite frames alone: %.1f ns per sprite\n",
+                    ns["BM_BuildSpriteQuads"] / spriteCount);
+    }
+    if (ns.count("BM_BuildDrawList/manual_time")) {
+        std::printf("draw list of 2000 sprites of one sheet: %.1f ns per sprite (limit 250), ratio to the "
+                    "limit %.3f\n",
+                    ns["BM_BuildDrawList/manual_time"] / spriteCount,
+                    ns["BM_BuildDrawList/manual_time"] / spriteCount / 250);
     }
     if (ns.count("BM_DrawSpritesWithRenderer/real_time") && ns.count("BM_DrawSpritesMinimal/real_time")) {
         std::printf("renderer / minimal program, 2000 sprites of one sheet: %.3f (limit 1.3)\n",

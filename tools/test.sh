@@ -5,6 +5,7 @@ cd "$(dirname "$0")/.."
 preset=${PIM_TEST_PRESET:-asan}
 tools/setup.sh "$preset"
 export SDL_AUDIODRIVER=dummy
-ctest --preset "$preset" -j"$(nproc)"
 # A short run of the libFuzzer targets (clang build of engine/base + engine/storage only).
 tools/fuzz.sh "${PIM_FUZZ_SECONDS:-20}"
+# The test runner goes last, so its summary closes the output.
+ctest --preset "$preset" -j"$(nproc)"

@@ -42,6 +42,10 @@ private:
     int tag_ = -1;
 };
 
+/// Time within this of an end counts as reaching it, so that frame times that add up to a length in
+/// decimal (three frames of 0.1 s against 0.3 s) reach it despite float rounding.
+inline constexpr double kTimeTolerance = 1e-6;
+
 /// An action with a known length, which may stand in a sequence, a spawn or a repeat.
 class FiniteTimeAction : public Action {
 public:

@@ -42,7 +42,6 @@ ActionTargetEntry* ActionManager::entryFor(Node* target) {
     entry->actions.clear();
     entry->paused = false;
     entry->hasHoles = false;
-    entry->listed = true;
     entries_.push_back(entry);
     target->actionEntry_ = entry;
     return entry;
@@ -113,7 +112,8 @@ void ActionManager::releaseEntryIfEmpty(ActionTargetEntry* entry) {
     if (entry->target == nullptr) {
         return;
     }
-    bool empty = std::all_of(entry->actions.begin(), entry->actions.end(), [](Action* a) { return a == nullptr; });
+    bool empty =
+        std::all_of(entry->actions.begin(), entry->actions.end(), [](Action* a) { return a == nullptr; });
     if (!empty) {
         return;
     }
@@ -136,13 +136,16 @@ void ActionManager::compact() {
         releaseEntryIfEmpty(entry);
     }
     entriesHaveHoles_ = false;
-    auto dead = std::stable_partition(entries_.begin(), entries_.end(),
-                                      [](const ActionTargetEntry* e) { return e->target != nullptr; });
-    for (auto it = dead; it != entries_.end(); ++it) {
-        (*it)->listed = false;
-        spare_.push_back(*it);
+    // Keep the live entries in order and move the dead ones to the spares (no temporary buffer).
+    std::size_t kept = 0;
+    for (ActionTargetEntry* entry : entries_) {
+        if (entry->target != nullptr) {
+            entries_[kept++] = entry;
+        } else {
+            spare_.push_back(entry);
+        }
     }
-    entries_.erase(dead, entries_.end());
+    entries_.resize(kept);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -222,7 +225,8 @@ std::size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) co
         return 0;
     }
     const auto& actions = target->actionEntry_->actions;
-    return static_cast<std::size_t>(std::count_if(actions.begin(), actions.end(), [](Action* a) { return a != nullptr; }));
+    return static_cast<std::size_t>(
+        std::count_if(actions.begin(), actions.end(), [](Action* a) { return a != nullptr; }));
 }
 
 void ActionManager::pauseTarget(Node* target) {

@@ -14,7 +14,6 @@ struct ActionTargetEntry {
     std::vector<Action*> actions; ///< retained; null slots are stopped actions awaiting compaction
     bool paused = false;
     bool hasHoles = false;
-    bool listed = false;
 };
 
 /// Steps every running action once per frame. Targets are not retained between frames (a node's

@@ -21,7 +21,8 @@ Animation* Animation::createWithSpriteFrames(const Array* frames, float delay) {
         for (Ref* object : *frames) {
             auto* frame = dynamic_cast<SpriteFrame*>(object);
             if (frame == nullptr) {
-                log(LogPriority::Error, "ACTIONS", "Animation: an element of the array is not a sprite frame");
+                log(LogPriority::Error, "ACTIONS",
+                    "Animation: an element of the array is not a sprite frame");
                 continue;
             }
             list.push_back(frame);

@@ -58,6 +58,8 @@ EaseSineIn* EaseSineIn::create(ActionInterval* action) {
     return ease;
 }
 
-double EaseSineIn::ease(double t) const { return 1 - std::cos(t * std::numbers::pi / 2); }
+double EaseSineIn::ease(double t) const {
+    return 1 - std::cos(t * std::numbers::pi / 2);
+}
 
 } // namespace engine

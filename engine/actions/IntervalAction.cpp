@@ -12,7 +12,7 @@ void ActionInterval::startWithTarget(Node* target) {
 void ActionInterval::step(float dt) {
     elapsed_ += dt;
     double duration = getDuration();
-    update(duration > 0 ? std::min(1.0, elapsed_ / duration) : 1.0);
+    update(elapsed_ + kTimeTolerance >= duration ? 1.0 : elapsed_ / duration);
 }
 
 DelayTime* DelayTime::create(float duration) {

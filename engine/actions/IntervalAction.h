@@ -10,7 +10,7 @@ class ActionInterval : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    bool isDone() const override { return elapsed_ >= getDuration(); }
+    bool isDone() const override { return elapsed_ + kTimeTolerance >= getDuration(); }
     /// Seconds run since the start; may pass the duration by the last step's overshoot.
     double getElapsed() const { return elapsed_; }
 

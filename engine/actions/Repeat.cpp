@@ -52,7 +52,7 @@ void Repeat::update(double progress) {
             }
         }
         const double cycleStart = cycleLength * cycle_;
-        if (atEnd || now >= cycleStart + cycleLength) {
+        if (atEnd || now + kTimeTolerance >= cycleStart + cycleLength) {
             // The cycle is over: finish it and carry the rest of the time into the next one.
             inner_->update(1.0);
             if (!isRunning(serial)) {
@@ -100,7 +100,7 @@ void RepeatForever::step(float dt) {
     // next cycle, as many cycles as the frame holds.
     while (isRunning(serial) && inner_->isDone()) {
         const double duration = inner_->getDuration();
-        const double rest = inner_->getElapsed() - duration;
+        const double rest = std::max(0.0, inner_->getElapsed() - duration);
         inner_->stop();
         inner_->startWithTarget(target);
         if (!isRunning(serial) || duration <= 0) {

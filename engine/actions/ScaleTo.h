@@ -15,7 +15,8 @@ public:
     void update(double progress) override;
 
 protected:
-    ScaleTo(double duration, float scaleX, float scaleY) : ActionInterval(duration), endX_(scaleX), endY_(scaleY) {}
+    ScaleTo(double duration, float scaleX, float scaleY)
+        : ActionInterval(duration), endX_(scaleX), endY_(scaleY) {}
 
 private:
     float startX_ = 1, startY_ = 1;

@@ -9,7 +9,8 @@ namespace engine {
 namespace {
 
 /// Keeps the non-null actions, retained; logs the nulls.
-std::vector<RefPtr<FiniteTimeAction>> keepActions(const std::vector<FiniteTimeAction*>& actions, double& total) {
+std::vector<RefPtr<FiniteTimeAction>> keepActions(const std::vector<FiniteTimeAction*>& actions,
+                                                  double& total) {
     std::vector<RefPtr<FiniteTimeAction>> kept;
     kept.reserve(actions.size());
     total = 0;
@@ -79,7 +80,7 @@ void Sequence::update(double progress) {
         }
         const double start = starts_[current_];
         const double duration = action->getDuration();
-        if (atEnd || now >= start + duration) {
+        if (atEnd || now + kTimeTolerance >= start + duration) {
             // This action is over: finish it and hand the time past its end to the next one.
             action->update(1.0);
             if (!isRunning(serial)) {

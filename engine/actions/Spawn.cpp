@@ -65,7 +65,7 @@ void Spawn::update(double progress) {
         }
         FiniteTimeAction* action = actions_[i].get();
         const double duration = action->getDuration();
-        if (atEnd || now >= duration) {
+        if (atEnd || now + kTimeTolerance >= duration) {
             finished_[i] = true;
             action->update(1.0);
             if (!isRunning(serial)) {

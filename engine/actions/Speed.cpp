@@ -31,6 +31,8 @@ void Speed::step(float dt) {
     }
 }
 
-bool Speed::isDone() const { return inner_->isDone(); }
+bool Speed::isDone() const {
+    return inner_->isDone();
+}
 
 } // namespace engine

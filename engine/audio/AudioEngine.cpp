@@ -16,8 +16,9 @@ constexpr const char* kTag = "AUDIO";
 } // namespace
 
 AudioEngine& AudioEngine::instance() {
-    static AudioEngine engine;
-    return engine;
+    // Never destroyed, so that no singleton outlives another at exit.
+    static auto* engine = new AudioEngine();
+    return *engine;
 }
 
 AudioEngine::AudioEngine() : backend_(std::make_unique<SilentBackend>()) {}

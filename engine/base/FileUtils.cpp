@@ -9,8 +9,9 @@
 namespace engine {
 
 FileUtils& FileUtils::instance() {
-    static FileUtils files;
-    return files;
+    // Never destroyed, so that no singleton outlives another at exit.
+    static auto* files = new FileUtils();
+    return *files;
 }
 
 void FileUtils::setResourceRoot(std::string root) { root_ = root.empty() ? "." : std::move(root); }

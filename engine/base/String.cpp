@@ -1,5 +1,7 @@
 #include "engine/base/String.h"
 
+#include "engine/base/Numbers.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -42,16 +44,7 @@ double String::doubleValue() const {
 
 float String::floatValue() const { return static_cast<float>(doubleValue()); }
 
-int String::intValue() const {
-    double value = doubleValue();
-    if (value >= 2147483647.0) {
-        return 2147483647;
-    }
-    if (value <= -2147483648.0) {
-        return -2147483647 - 1;
-    }
-    return static_cast<int>(value);
-}
+int String::intValue() const { return truncateToInt32(doubleValue()); }
 
 bool String::boolValue() const {
     if (strcasecmp(text_.c_str(), "true") == 0 || strcasecmp(text_.c_str(), "yes") == 0) {

@@ -23,8 +23,8 @@ LanguageType languageFromEnvironment() {
         LanguageType language;
     };
     static const Code codes[] = {
-        {"zh", LanguageType::Chinese}, {"fr", LanguageType::French},  {"it", LanguageType::Italian},
-        {"de", LanguageType::German},  {"es", LanguageType::Spanish}, {"ru", LanguageType::Russian},
+        {"zh", LanguageType::Chinese}, {"fr", LanguageType::French},   {"it", LanguageType::Italian},
+        {"de", LanguageType::German},  {"es", LanguageType::Spanish},  {"ru", LanguageType::Russian},
         {"ko", LanguageType::Korean},  {"ja", LanguageType::Japanese}, {"pt", LanguageType::Portuguese},
     };
     for (const Code& code : codes) {
@@ -37,7 +37,9 @@ LanguageType languageFromEnvironment() {
 
 } // namespace
 
-Application::Application() { current = this; }
+Application::Application() {
+    current = this;
+}
 
 Application::~Application() {
     if (current == this) {
@@ -45,9 +47,13 @@ Application::~Application() {
     }
 }
 
-void Application::setAnimationInterval(double interval) { Director::instance().setAnimationInterval(interval); }
+void Application::setAnimationInterval(double interval) {
+    Director::instance().setAnimationInterval(interval);
+}
 
-LanguageType Application::getCurrentLanguage() { return languageOverride.value_or(languageFromEnvironment()); }
+LanguageType Application::getCurrentLanguage() {
+    return languageOverride.value_or(languageFromEnvironment());
+}
 
 TargetPlatform Application::getTargetPlatform() {
     if (platformOverride) {
@@ -64,12 +70,20 @@ TargetPlatform Application::getTargetPlatform() {
 #endif
 }
 
-bool Application::run() { return applicationDidFinishLaunching(); }
+bool Application::run() {
+    return applicationDidFinishLaunching();
+}
 
-Application* Application::instance() { return current; }
+Application* Application::instance() {
+    return current;
+}
 
-void Application::setTargetPlatformOverride(std::optional<TargetPlatform> platform) { platformOverride = platform; }
+void Application::setTargetPlatformOverride(std::optional<TargetPlatform> platform) {
+    platformOverride = platform;
+}
 
-void Application::setCurrentLanguageOverride(std::optional<LanguageType> language) { languageOverride = language; }
+void Application::setCurrentLanguageOverride(std::optional<LanguageType> language) {
+    languageOverride = language;
+}
 
 } // namespace engine

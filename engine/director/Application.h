@@ -8,7 +8,18 @@ namespace engine {
 enum class TargetPlatform { Linux, Windows, MacOS, Android, IPhone, IPad };
 
 /// The user's language.
-enum class LanguageType { English, Chinese, French, Italian, German, Spanish, Russian, Korean, Japanese, Portuguese };
+enum class LanguageType {
+    English,
+    Chinese,
+    French,
+    Italian,
+    German,
+    Spanish,
+    Russian,
+    Korean,
+    Japanese,
+    Portuguese
+};
 
 /// The game's application object: the platform creates it once, runs it, and calls its handlers
 /// when the application goes to the background and comes back.

@@ -20,17 +20,22 @@ constexpr const char* kTag = "DIRECTOR";
 }
 
 Director& Director::instance() {
-    static Director director;
-    return director;
+    // Never destroyed, so that no singleton outlives another at exit.
+    static auto* director = new Director();
+    return *director;
 }
 
 Director::Director() = default;
 
-Director::~Director() { end(); }
+Director::~Director() {
+    end();
+}
 
 // --- Window --------------------------------------------------------------------------------------
 
-void Director::setOpenGLView(GLView* view) { view_ = view; }
+void Director::setOpenGLView(GLView* view) {
+    view_ = view;
+}
 
 void Director::setFrameSize(const Size& pixels) {
     frameSize_ = pixels;
@@ -39,7 +44,9 @@ void Director::setFrameSize(const Size& pixels) {
     }
 }
 
-Size Director::getWinSizeInPixels() const { return view_ != nullptr ? view_->getFrameSize() : frameSize_; }
+Size Director::getWinSizeInPixels() const {
+    return view_ != nullptr ? view_->getFrameSize() : frameSize_;
+}
 
 Size Director::getWinSize() const {
     Size pixels = getWinSizeInPixels();
@@ -47,7 +54,8 @@ Size Director::getWinSize() const {
 }
 
 void Director::setContentScaleFactor(float scale) {
-    ENGINE_CHECK_RETURN(scale > 0, , kTag, "setContentScaleFactor: %g is not positive", static_cast<double>(scale));
+    ENGINE_CHECK_RETURN(scale > 0, , kTag, "setContentScaleFactor: %g is not positive",
+                        static_cast<double>(scale));
     contentScale_ = scale;
 }
 
@@ -81,7 +89,9 @@ void Director::replaceScene(Scene* scene) {
     next_ = scene;
 }
 
-bool Director::isSendingTransition() const { return dynamic_cast<TransitionScene*>(running_.get()) != nullptr; }
+bool Director::isSendingTransition() const {
+    return dynamic_cast<TransitionScene*>(running_.get()) != nullptr;
+}
 
 void Director::enterScene(Scene* scene) {
     scene->onEnter();
@@ -158,7 +168,9 @@ void Director::end() {
 
 // --- Frames --------------------------------------------------------------------------------------
 
-void Director::pause() { paused_ = true; }
+void Director::pause() {
+    paused_ = true;
+}
 
 void Director::resume() {
     paused_ = false;
@@ -170,7 +182,9 @@ void Director::startAnimation() {
     lastFrameValid_ = false;
 }
 
-void Director::stopAnimation() { animating_ = false; }
+void Director::stopAnimation() {
+    animating_ = false;
+}
 
 void Director::setAnimationInterval(double interval) {
     ENGINE_CHECK_RETURN(interval > 0, , kTag, "setAnimationInterval: %g is not positive", interval);
@@ -220,13 +234,17 @@ void Director::drawFrame(float dt) {
 
 // --- Services ------------------------------------------------------------------------------------
 
-NotificationCenter& Director::getNotificationCenter() { return NotificationCenter::instance(); }
+NotificationCenter& Director::getNotificationCenter() {
+    return NotificationCenter::instance();
+}
 
 void Director::setResourceDirectory(const std::string& directory) {
     FileUtils::instance().setResourceDirectory(directory);
 }
 
-const std::string& Director::getResourceDirectory() const { return FileUtils::instance().getResourceDirectory(); }
+const std::string& Director::getResourceDirectory() const {
+    return FileUtils::instance().getResourceDirectory();
+}
 
 void Director::purgeCachedData() {
     if (purgeHandler_) {
@@ -258,8 +276,8 @@ Touch* Director::touchFor(int id, bool create) {
 
 void Director::handleTouches(TouchDispatcher::Phase phase, const int* ids, const float* xs, const float* ys,
                              int count) {
-    ENGINE_CHECK_RETURN(count >= 0 && (count == 0 || (ids != nullptr && xs != nullptr && ys != nullptr)), , kTag,
-                        "touch report without data");
+    ENGINE_CHECK_RETURN(count >= 0 && (count == 0 || (ids != nullptr && xs != nullptr && ys != nullptr)), ,
+                        kTag, "touch report without data");
     const bool began = phase == TouchDispatcher::Phase::Began;
     std::vector<RefPtr<Touch>> event;
     event.reserve(static_cast<std::size_t>(count));
@@ -337,10 +355,18 @@ void Director::InputLayers::compact() {
     }
 }
 
-void Director::addAccelerometerLayer(Layer* layer) { accelerometerLayers_.add(layer); }
-void Director::removeAccelerometerLayer(Layer* layer) { accelerometerLayers_.remove(layer); }
-void Director::addKeypadLayer(Layer* layer) { keypadLayers_.add(layer); }
-void Director::removeKeypadLayer(Layer* layer) { keypadLayers_.remove(layer); }
+void Director::addAccelerometerLayer(Layer* layer) {
+    accelerometerLayers_.add(layer);
+}
+void Director::removeAccelerometerLayer(Layer* layer) {
+    accelerometerLayers_.remove(layer);
+}
+void Director::addKeypadLayer(Layer* layer) {
+    keypadLayers_.add(layer);
+}
+void Director::removeKeypadLayer(Layer* layer) {
+    keypadLayers_.remove(layer);
+}
 
 void Director::handleAccelerometer(double x, double y, double z, double timestamp) {
     acceleration_.x = x;
@@ -381,8 +407,12 @@ bool Director::dispatchKey(bool back) {
     return handled;
 }
 
-bool Director::handleKeyBack() { return dispatchKey(true); }
+bool Director::handleKeyBack() {
+    return dispatchKey(true);
+}
 
-bool Director::handleKeyMenu() { return dispatchKey(false); }
+bool Director::handleKeyMenu() {
+    return dispatchKey(false);
+}
 
 } // namespace engine

@@ -154,7 +154,8 @@ private:
     void exitScene(Scene* scene);
     /// A transition that ran its time asks to hand over to its incoming scene.
     void transitionFinished(TransitionScene* transition);
-    void handleTouches(TouchDispatcher::Phase phase, const int* ids, const float* xs, const float* ys, int count);
+    void handleTouches(TouchDispatcher::Phase phase, const int* ids, const float* xs, const float* ys,
+                       int count);
     Touch* touchFor(int id, bool create);
     Point toPoints(float xPixels, float yPixels) const;
     bool dispatchKey(bool back);

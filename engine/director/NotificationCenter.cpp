@@ -5,8 +5,9 @@
 namespace engine {
 
 NotificationCenter& NotificationCenter::instance() {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed, so that no singleton outlives another at exit.
+    static auto* center = new NotificationCenter();
+    return *center;
 }
 
 void NotificationCenter::addObserver(const void* target, const std::string& name, Observer observer) {
@@ -36,9 +37,8 @@ void NotificationCenter::removeAllObservers(const void* target) {
 }
 
 bool NotificationCenter::hasObserver(const void* target, const std::string& name) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-        return !e.removed && e.target == target && e.name == name;
-    });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return !e.removed && e.target == target && e.name == name; });
 }
 
 void NotificationCenter::postNotification(const std::string& name, Ref* object) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
@@ -87,8 +88,8 @@ SchedulerTimer* Scheduler::findTimer(const SchedulerTargetEntry& entry, const st
     return nullptr;
 }
 
-void Scheduler::schedule(Node* target, const std::string& key, std::function<void(float)> callback, float interval,
-                         unsigned repeat, float delay, bool paused) {
+void Scheduler::schedule(Node* target, const std::string& key, std::function<void(float)> callback,
+                         float interval, unsigned repeat, float delay, bool paused) {
     ENGINE_CHECK_RETURN(target != nullptr, , kTag, "schedule: null target");
     ENGINE_CHECK_RETURN(callback != nullptr, , kTag, "schedule: empty call-back for \"%s\"", key.c_str());
     SchedulerTargetEntry* entry = entryFor(target, paused);
@@ -133,14 +134,16 @@ void Scheduler::unschedule(Node* target, const std::string& key) {
 }
 
 bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
-    return target != nullptr && target->schedulerEntry_ != nullptr && findTimer(*target->schedulerEntry_, key);
+    return target != nullptr && target->schedulerEntry_ != nullptr &&
+           findTimer(*target->schedulerEntry_, key);
 }
 
 void Scheduler::releaseEntryIfEmpty(SchedulerTargetEntry* entry) {
     if (entry->target == nullptr || entry->hasUpdate) {
         return;
     }
-    bool anyTimer = std::any_of(entry->timers.begin(), entry->timers.end(), [](const auto& t) { return !t->dead; });
+    bool anyTimer =
+        std::any_of(entry->timers.begin(), entry->timers.end(), [](const auto& t) { return !t->dead; });
     if (anyTimer) {
         return;
     }
@@ -194,10 +197,11 @@ void Scheduler::tick(float dt) {
     ++tickNumber_;
     ticking_ = true;
     if (updatesUnsorted_) {
-        std::sort(updates_.begin(), updates_.end(), [](const SchedulerTargetEntry* a, const SchedulerTargetEntry* b) {
-            return a->updatePriority != b->updatePriority ? a->updatePriority < b->updatePriority
-                                                          : a->updateSerial < b->updateSerial;
-        });
+        std::sort(updates_.begin(), updates_.end(),
+                  [](const SchedulerTargetEntry* a, const SchedulerTargetEntry* b) {
+                      return a->updatePriority != b->updatePriority ? a->updatePriority < b->updatePriority
+                                                                    : a->updateSerial < b->updateSerial;
+                  });
         updatesUnsorted_ = false;
     }
     const std::size_t updates = updates_.size();
@@ -259,7 +263,7 @@ bool Scheduler::fire(SchedulerTargetEntry& entry, Node* target, SchedulerTimer& 
 bool Scheduler::advanceTimer(SchedulerTargetEntry& entry, Node* target, SchedulerTimer& timer, float dt) {
     timer.elapsed += dt;
     if (timer.waitingForDelay) {
-        if (timer.elapsed < timer.delay) {
+        if (timer.elapsed + kTimeTolerance < timer.delay) {
             return true;
         }
         timer.elapsed -= timer.delay;
@@ -276,7 +280,7 @@ bool Scheduler::advanceTimer(SchedulerTargetEntry& entry, Node* target, Schedule
         return fire(entry, target, timer, dt);
     }
     unsigned fired = 0;
-    while (timer.elapsed >= timer.interval) {
+    while (timer.elapsed + kTimeTolerance >= timer.interval) {
         if (fired == maxCatchUpPerTick) {
             timer.elapsed = std::fmod(timer.elapsed, timer.interval); // drop the older backlog
             break;
@@ -310,13 +314,16 @@ void Scheduler::compact() {
         }
         return !keep;
     });
-    auto dead = std::stable_partition(entries_.begin(), entries_.end(),
-                                      [](const SchedulerTargetEntry* e) { return e->target != nullptr; });
-    for (auto it = dead; it != entries_.end(); ++it) {
-        (*it)->timers.clear();
-        spare_.push_back(*it);
+    std::size_t kept = 0;
+    for (SchedulerTargetEntry* entry : entries_) {
+        if (entry->target != nullptr) {
+            entries_[kept++] = entry;
+        } else {
+            entry->timers.clear();
+            spare_.push_back(entry);
+        }
     }
-    entries_.erase(dead, entries_.end());
+    entries_.resize(kept);
 }
 
 } // namespace engine

@@ -28,7 +28,13 @@ void TouchDispatcher::removeHandlersOf(const Ref* owner) {
             needsCompaction_ = true;
         }
     }
-    std::erase_if(claims_, [owner](const Claim& claim) { return claim.owner == owner; });
+    // Touches it claimed stay claimed, by nobody: the rest of them goes nowhere.
+    for (Claim& claim : claims_) {
+        if (claim.owner == owner) {
+            claim.handler = nullptr;
+            claim.owner = nullptr;
+        }
+    }
     if (dispatching_ == 0) {
         compact();
     }
@@ -39,15 +45,18 @@ void TouchDispatcher::removeAllHandlers() {
         entry = Entry{};
     }
     needsCompaction_ = true;
-    claims_.clear();
+    for (Claim& claim : claims_) {
+        claim.handler = nullptr;
+        claim.owner = nullptr;
+    }
     if (dispatching_ == 0) {
         compact();
     }
 }
 
 bool TouchDispatcher::hasHandlersOf(const Ref* owner) const {
-    return owner != nullptr &&
-           std::any_of(entries_.begin(), entries_.end(), [owner](const Entry& e) { return e.owner == owner; });
+    return owner != nullptr && std::any_of(entries_.begin(), entries_.end(),
+                                           [owner](const Entry& e) { return e.owner == owner; });
 }
 
 void TouchDispatcher::compact() {
@@ -90,7 +99,8 @@ void TouchDispatcher::dispatch(Phase phase, const std::vector<Touch*>& touches) 
 void TouchDispatcher::dispatchBegan(const std::vector<Touch*>& touches) {
     unclaimed_.clear();
     for (Touch* touch : touches) {
-        if (std::any_of(active_.begin(), active_.end(), [touch](const RefPtr<Touch>& t) { return t.get() == touch; })) {
+        if (std::any_of(active_.begin(), active_.end(),
+                        [touch](const RefPtr<Touch>& t) { return t.get() == touch; })) {
             continue; // already down
         }
         active_.emplace_back(touch);
@@ -134,8 +144,8 @@ void TouchDispatcher::dispatchFollowing(Phase phase, const std::vector<Touch*>& 
     set.clear();
     std::vector<RefPtr<Touch>> keepTouches;
     for (Touch* touch : touches) {
-        bool known =
-            std::any_of(active_.begin(), active_.end(), [touch](const RefPtr<Touch>& t) { return t.get() == touch; });
+        bool known = std::any_of(active_.begin(), active_.end(),
+                                 [touch](const RefPtr<Touch>& t) { return t.get() == touch; });
         if (!known) {
             continue; // its beginning was not delivered
         }
@@ -145,6 +155,9 @@ void TouchDispatcher::dispatchFollowing(Phase phase, const std::vector<Touch*>& 
             RefPtr<Touch> keepTouch(touch);
             if (phase != Phase::Moved) {
                 forgetTouch(touch);
+            }
+            if (claim.handler == nullptr) {
+                continue; // its claimer left
             }
             switch (phase) {
             case Phase::Moved:

@@ -49,7 +49,7 @@ public:
     /// Adds a claiming handler; `owner` is the object it belongs to (retained during its calls).
     void addClaimingHandler(ClaimingTouchHandler* handler, Ref* owner);
     void addTouchesHandler(TouchesHandler* handler, Ref* owner);
-    /// Removes the handlers of `owner` and forgets the touches they claimed (they get no cancel).
+    /// Removes the handlers of `owner`; the touches they claimed get no cancel and go nowhere more.
     void removeHandlersOf(const Ref* owner);
     void removeAllHandlers();
     bool hasHandlersOf(const Ref* owner) const;

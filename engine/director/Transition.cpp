@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 
@@ -17,7 +18,9 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
     return true;
 }
 
-double TransitionScene::getProgress() const { return duration_ > 0 ? std::min(1.0, elapsed_ / duration_) : 1.0; }
+double TransitionScene::getProgress() const {
+    return elapsed_ + kTimeTolerance >= duration_ ? 1.0 : elapsed_ / duration_;
+}
 
 void TransitionScene::begin(Scene* out) {
     out_ = out != in_.get() ? out : nullptr;
@@ -42,7 +45,7 @@ void TransitionScene::onEnter() {
 void TransitionScene::update(float dt) {
     elapsed_ += dt;
     progressChanged();
-    if (!finishRequested_ && elapsed_ >= duration_) {
+    if (!finishRequested_ && elapsed_ + kTimeTolerance >= duration_) {
         finishRequested_ = true;
         Director::instance().transitionFinished(this);
     }
@@ -91,7 +94,8 @@ void TransitionScene::abandon() {
     in_.reset();
 }
 
-void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentToWorld, std::uint8_t parentOpacity) {
+void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentToWorld,
+                            std::uint8_t parentOpacity) {
     if (isVisible()) {
         drawScenes(renderer, parentToWorld, parentOpacity);
     }
@@ -105,7 +109,8 @@ TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color
     return transition;
 }
 
-void TransitionFade::drawScenes(Renderer& renderer, const AffineTransform& parentToWorld, std::uint8_t parentOpacity) {
+void TransitionFade::drawScenes(Renderer& renderer, const AffineTransform& parentToWorld,
+                                std::uint8_t parentOpacity) {
     // First half: the old scene darkens to the colour; second half: the new one comes out of it.
     double progress = getProgress();
     Scene* shown = progress < 0.5 ? getOutScene() : getInScene();

@@ -26,7 +26,8 @@ public:
 protected:
     bool initWithDuration(float duration, Scene* scene);
     /// Draws the two scenes at the current progress.
-    virtual void drawScenes(Renderer& renderer, const AffineTransform& parentToWorld, std::uint8_t parentOpacity) = 0;
+    virtual void drawScenes(Renderer& renderer, const AffineTransform& parentToWorld,
+                            std::uint8_t parentOpacity) = 0;
     /// The progress changed.
     virtual void progressChanged() {}
 
@@ -57,7 +58,8 @@ public:
     static TransitionFade* create(float duration, Scene* scene, const Color3B& color = Color3B::black());
 
 protected:
-    void drawScenes(Renderer& renderer, const AffineTransform& parentToWorld, std::uint8_t parentOpacity) override;
+    void drawScenes(Renderer& renderer, const AffineTransform& parentToWorld,
+                    std::uint8_t parentOpacity) override;
 
 private:
     RefPtr<LayerColor> overlay_;
@@ -71,7 +73,8 @@ public:
     static TransitionMoveInT* create(float duration, Scene* scene);
 
 protected:
-    void drawScenes(Renderer& renderer, const AffineTransform& parentToWorld, std::uint8_t parentOpacity) override;
+    void drawScenes(Renderer& renderer, const AffineTransform& parentToWorld,
+                    std::uint8_t parentOpacity) override;
     void progressChanged() override;
 };
 

@@ -30,7 +30,9 @@ GLuint compile(GLenum type, const char* source, const char* name) {
 
 } // namespace
 
-GLProgram::~GLProgram() { destroy(); }
+GLProgram::~GLProgram() {
+    destroy();
+}
 
 bool GLProgram::build(const char* vertexSource, const char* fragmentSource, const char* name) {
     destroy();
@@ -71,6 +73,8 @@ void GLProgram::destroy() {
     }
 }
 
-int GLProgram::uniformLocation(const char* name) const { return glGetUniformLocation(program_, name); }
+int GLProgram::uniformLocation(const char* name) const {
+    return glGetUniformLocation(program_, name);
+}
 
 } // namespace engine

@@ -57,7 +57,9 @@ void main() {
 )";
 
 // Every fragment is premultiplied, so straight alpha blending is the same as premultiplied blending.
-BlendMode canonical(BlendMode blend) { return blend == BlendMode::Alpha ? BlendMode::PremultipliedAlpha : blend; }
+BlendMode canonical(BlendMode blend) {
+    return blend == BlendMode::Alpha ? BlendMode::PremultipliedAlpha : blend;
+}
 
 } // namespace
 
@@ -79,7 +81,9 @@ void GLRenderer::dropGLObjects() {
     buildFailed_ = false;
 }
 
-void GLRenderer::restoreGLObjects() { ensureReady(); }
+void GLRenderer::restoreGLObjects() {
+    ensureReady();
+}
 
 bool GLRenderer::ensureReady() {
     if (ready_) {
@@ -112,8 +116,11 @@ bool GLRenderer::ensureReady() {
     for (std::size_t i = 0; i < maxQuadsPerDraw; ++i) {
         auto base = static_cast<GLushort>(i * 4);
         // bl, br, tl, tr: two triangles bl-br-tl and br-tr-tl.
-        GLushort quad[6] = {base, static_cast<GLushort>(base + 1), static_cast<GLushort>(base + 2),
-                            static_cast<GLushort>(base + 1), static_cast<GLushort>(base + 3),
+        GLushort quad[6] = {base,
+                            static_cast<GLushort>(base + 1),
+                            static_cast<GLushort>(base + 2),
+                            static_cast<GLushort>(base + 1),
+                            static_cast<GLushort>(base + 3),
                             static_cast<GLushort>(base + 2)};
         std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(i * 6));
     }
@@ -136,7 +143,9 @@ void GLRenderer::beginFrame(const FrameSetup& setup) {
     if (!ensureReady()) {
         return;
     }
-    auto pixels = [&](float points) { return static_cast<GLsizei>(std::lround(points * setup.contentScale)); };
+    auto pixels = [&](float points) {
+        return static_cast<GLsizei>(std::lround(points * setup.contentScale));
+    };
     glViewport(0, 0, pixels(setup.windowPoints.width), pixels(setup.windowPoints.height));
     glClearColor(setup.clearRed, setup.clearGreen, setup.clearBlue, setup.clearAlpha);
     glClear(GL_COLOR_BUFFER_BIT);

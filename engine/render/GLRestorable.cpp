@@ -16,7 +16,9 @@ std::vector<GLRestorable*>& registry() {
 
 } // namespace
 
-GLRestorable::GLRestorable(Phase phase) : phase_(phase) { registry().push_back(this); }
+GLRestorable::GLRestorable(Phase phase) : phase_(phase) {
+    registry().push_back(this);
+}
 
 GLRestorable::~GLRestorable() {
     auto& all = registry();
@@ -44,6 +46,8 @@ void GLContextGuard::contextRestored() {
     }
 }
 
-std::size_t GLContextGuard::registeredCount() { return registry().size(); }
+std::size_t GLContextGuard::registeredCount() {
+    return registry().size();
+}
 
 } // namespace engine

@@ -5,8 +5,9 @@
 namespace engine {
 
 GLStateCache& GLStateCache::instance() {
-    static GLStateCache cache;
-    return cache;
+    // Never destroyed, so that no singleton outlives another at exit.
+    static auto* cache = new GLStateCache();
+    return *cache;
 }
 
 void GLStateCache::useProgram(std::uint32_t program) {

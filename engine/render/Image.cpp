@@ -16,12 +16,14 @@ Image Image::blank(int width, int height) {
     return image;
 }
 
-std::optional<Image> decodePng(const std::uint8_t* data, std::size_t size, const std::string& name) {
+namespace {
+
+std::optional<Image> decode(const std::uint8_t* data, std::size_t size, const std::string& name,
+                            std::string& error) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (data == nullptr || size == 0 || !png_image_begin_read_from_memory(&png, data, size)) {
-        log(LogPriority::Error, "RENDER", "cannot decode PNG %s: %s", name.c_str(),
-            size == 0 ? "empty" : png.message);
+        error = "cannot decode PNG " + name + ": " + (size == 0 ? "empty" : png.message);
         png_image_free(&png);
         return std::nullopt;
     }
@@ -31,7 +33,7 @@ std::optional<Image> decodePng(const std::uint8_t* data, std::size_t size, const
     image.height = static_cast<int>(png.height);
     image.rgba.resize(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
-        log(LogPriority::Error, "RENDER", "cannot decode PNG %s: %s", name.c_str(), png.message);
+        error = "cannot decode PNG " + name + ": " + png.message;
         png_image_free(&png);
         return std::nullopt;
     }
@@ -39,13 +41,33 @@ std::optional<Image> decodePng(const std::uint8_t* data, std::size_t size, const
     return image;
 }
 
-std::optional<Image> loadPngFile(const std::string& path) {
+} // namespace
+
+std::optional<Image> decodePng(const std::uint8_t* data, std::size_t size, const std::string& name) {
+    std::string error;
+    auto image = decode(data, size, name, error);
+    if (!image) {
+        log(LogPriority::Error, "RENDER", "%s", error.c_str());
+    }
+    return image;
+}
+
+std::optional<Image> loadPngFileQuietly(const std::string& path, std::string& error) {
     auto bytes = FileUtils::readFile(path);
     if (!bytes) {
-        log(LogPriority::Error, "RENDER", "cannot read image %s", path.c_str());
+        error = "cannot read image " + path;
         return std::nullopt;
     }
-    return decodePng(bytes->data(), bytes->size(), path);
+    return decode(bytes->data(), bytes->size(), path, error);
+}
+
+std::optional<Image> loadPngFile(const std::string& path) {
+    std::string error;
+    auto image = loadPngFileQuietly(path, error);
+    if (!image) {
+        log(LogPriority::Error, "RENDER", "%s", error.c_str());
+    }
+    return image;
 }
 
 void premultiplyAlpha(Image& image) {
@@ -70,7 +92,8 @@ namespace {
 
 bool writePng(const std::string& path, const Image& image, bool keepAlpha) {
     if (image.width <= 0 || image.height <= 0 ||
-        image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
+        image.rgba.size() !=
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
         log(LogPriority::Error, "RENDER", "cannot write %s: the image is empty or malformed", path.c_str());
         return false;
     }
@@ -101,8 +124,12 @@ bool writePng(const std::string& path, const Image& image, bool keepAlpha) {
 
 } // namespace
 
-bool writeRgbPng(const std::string& path, const Image& image) { return writePng(path, image, false); }
+bool writeRgbPng(const std::string& path, const Image& image) {
+    return writePng(path, image, false);
+}
 
-bool writeRgbaPng(const std::string& path, const Image& image) { return writePng(path, image, true); }
+bool writeRgbaPng(const std::string& path, const Image& image) {
+    return writePng(path, image, true);
+}
 
 } // namespace engine

@@ -25,6 +25,9 @@ std::optional<Image> decodePng(const std::uint8_t* data, std::size_t size, const
 
 /// Reads and decodes a PNG file (premultiplied RGBA); logs and returns nothing on failure.
 std::optional<Image> loadPngFile(const std::string& path);
+/// As loadPngFile, but puts the reason of a failure in `error` instead of logging it (for worker
+/// threads: the log belongs to the game thread).
+std::optional<Image> loadPngFileQuietly(const std::string& path, std::string& error);
 
 /// Encodes the colour channels of `image` as an 8-bit RGB PNG file (alpha is dropped: a screenshot
 /// has no meaningful alpha). The bytes depend only on the pixels. Returns false (and logs) on failure.

@@ -114,7 +114,9 @@ struct Line {
     int width = 0; // 26.6
 };
 
-bool breaksAnywhere(char32_t c) { return c >= 0x2e80; }
+bool breaksAnywhere(char32_t c) {
+    return c >= 0x2e80;
+}
 
 /// Lays the text out in lines of at most `maxWidth` (26.6; 0 for no limit).
 std::vector<Line> layout(FT_Face face, const std::u32string& text, int maxWidth) {
@@ -158,8 +160,8 @@ std::vector<Line> layout(FT_Face face, const std::u32string& text, int maxWidth)
                 newLine();
             } else {
                 // Move the last word to a new line.
-                std::vector<PlacedGlyph> carried(line.glyphs.begin() + static_cast<std::ptrdiff_t>(resumeGlyph),
-                                                 line.glyphs.end());
+                std::vector<PlacedGlyph> carried(
+                    line.glyphs.begin() + static_cast<std::ptrdiff_t>(resumeGlyph), line.glyphs.end());
                 line.glyphs.resize(breakGlyphs);
                 line.width = breakWidth;
                 int shift = carried.empty() ? pen : carried.front().penX;
@@ -191,7 +193,9 @@ std::vector<Line> layout(FT_Face face, const std::u32string& text, int maxWidth)
     return lines;
 }
 
-int ceil64(long value) { return static_cast<int>((value + 63) >> 6); }
+int ceil64(long value) {
+    return static_cast<int>((value + 63) >> 6);
+}
 
 } // namespace
 
@@ -257,7 +261,8 @@ std::optional<Image> TextRasterizer::rasterize(const std::string& utf8, const Te
                         continue;
                     }
                     std::uint8_t* pixel =
-                        image.rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 4;
+                        image.rgba.data() +
+                        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 4;
                     std::uint8_t coverage = std::max(pixel[3], source[column]);
                     pixel[0] = pixel[1] = pixel[2] = pixel[3] = coverage;
                 }
@@ -267,6 +272,8 @@ std::optional<Image> TextRasterizer::rasterize(const std::string& utf8, const Te
     return image;
 }
 
-void TextRasterizer::unloadFonts() { fonts().byPath.clear(); }
+void TextRasterizer::unloadFonts() {
+    fonts().byPath.clear();
+}
 
 } // namespace engine

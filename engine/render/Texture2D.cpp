@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <memory>
+
 #include "engine/base/Log.h"
 #include "engine/render/GLStateCache.h"
 
@@ -27,8 +29,17 @@ Texture2D* Texture2D::createWithSource(ImageSource source, std::string descripti
     return texture;
 }
 
-Texture2D* Texture2D::createWithFile(const std::string& path, float contentScale) {
-    Texture2D* texture = createWithSource([path] { return loadPngFile(path); }, path, contentScale);
+Texture2D* Texture2D::createWithFile(const std::string& path, float contentScale,
+                                     std::optional<Image> decoded) {
+    auto source = [path, first = std::make_shared<std::optional<Image>>(std::move(decoded))]() {
+        if (*first) {
+            std::optional<Image> ready = std::move(*first);
+            first->reset();
+            return ready;
+        }
+        return loadPngFile(path);
+    };
+    Texture2D* texture = createWithSource(std::move(source), path, contentScale);
     if (texture) {
         texture->sourcePath_ = path;
     }
@@ -37,7 +48,9 @@ Texture2D* Texture2D::createWithFile(const std::string& path, float contentScale
 
 Texture2D* Texture2D::createWithPngData(std::vector<std::uint8_t> png, std::string description,
                                         float contentScale) {
-    auto source = [png = std::move(png), description] { return decodePng(png.data(), png.size(), description); };
+    auto source = [png = std::move(png), description] {
+        return decodePng(png.data(), png.size(), description);
+    };
     return createWithSource(std::move(source), std::move(description), contentScale);
 }
 
@@ -69,7 +82,7 @@ void Texture2D::upload(const Image& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4); // RGBA rows are always 4-byte aligned
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.rgba.data());
     pixelsWide_ = image.width;
@@ -77,7 +90,9 @@ void Texture2D::upload(const Image& image) {
     premultipliedAlpha_ = image.premultipliedAlpha;
 }
 
-void Texture2D::dropGLObjects() { name_ = 0; }
+void Texture2D::dropGLObjects() {
+    name_ = 0;
+}
 
 void Texture2D::restoreGLObjects() {
     std::optional<Image> image = source_ ? source_() : std::nullopt;

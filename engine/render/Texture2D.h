@@ -23,8 +23,11 @@ public:
     /// A texture of the pixels `source` makes, autoreleased; null (logged) when the source gives
     /// nothing. `description` names it in log lines.
     static Texture2D* createWithSource(ImageSource source, std::string description, float contentScale = 1);
-    /// A texture of a PNG file, autoreleased; null (logged) when it cannot be decoded.
-    static Texture2D* createWithFile(const std::string& path, float contentScale = 1);
+    /// A texture of a PNG file, autoreleased; null (logged) when it cannot be decoded. `decoded`, when
+    /// given, holds the file's pixels decoded already (the file is read again only after a context
+    /// loss).
+    static Texture2D* createWithFile(const std::string& path, float contentScale = 1,
+                                     std::optional<Image> decoded = std::nullopt);
     /// A texture of PNG bytes held in memory (the bytes are kept for reloading), autoreleased.
     static Texture2D* createWithPngData(std::vector<std::uint8_t> png, std::string description,
                                         float contentScale = 1);

@@ -2,12 +2,14 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 
 namespace engine {
 
 TextureCache& TextureCache::instance() {
-    static TextureCache cache;
-    return cache;
+    // Never destroyed, so that no singleton outlives another at exit.
+    static auto* cache = new TextureCache();
+    return *cache;
 }
 
 Texture2D* TextureCache::addImage(const std::string& name) {
@@ -20,11 +22,37 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (Texture2D* cached = textureForPath(path)) {
         return cached;
     }
-    Texture2D* texture = Texture2D::createWithFile(path, contentScale_);
+    Texture2D* texture = nullptr;
+    auto prefetched = prefetched_.find(path);
+    if (prefetched != prefetched_.end()) {
+        Decoded decoded = prefetched->second.get();
+        prefetched_.erase(prefetched);
+        if (!decoded.image) {
+            log(LogPriority::Error, "RENDER", "%s", decoded.error.c_str());
+            return nullptr;
+        }
+        texture = Texture2D::createWithFile(path, getContentScale(), std::move(decoded.image));
+    } else {
+        texture = Texture2D::createWithFile(path, getContentScale());
+    }
     if (texture) {
         textures_.emplace(path, texture);
     }
     return texture;
+}
+
+void TextureCache::prefetchImages(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        std::string path = FileUtils::instance().fullPathFor(name);
+        if (path.empty() || textures_.count(path) != 0 || prefetched_.count(path) != 0) {
+            continue;
+        }
+        prefetched_.emplace(path, std::async(std::launch::async, [path] {
+                                Decoded decoded;
+                                decoded.image = loadPngFileQuietly(path, decoded.error);
+                                return decoded;
+                            }));
+    }
 }
 
 Texture2D* TextureCache::textureForPath(const std::string& fullPath) const {
@@ -51,6 +79,14 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+float TextureCache::getContentScale() const {
+    float scale = Director::instance().getContentScaleFactor();
+    return scale > 0 ? scale : 1;
+}
+
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+    prefetched_.clear(); // waits for decodes still running
+}
 
 } // namespace engine

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <future>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/render/Texture2D.h"
@@ -20,6 +23,10 @@ public:
     Texture2D* addImage(const std::string& name);
     /// The cached texture of a full path, or null.
     Texture2D* textureForPath(const std::string& fullPath) const;
+    /// Starts decoding these image assets on worker threads, so that a later addImage of each only
+    /// uploads it. Needs no GL context: a host calls it before its context exists, to decode while
+    /// the driver starts. Names already cached or missing are skipped.
+    void prefetchImages(const std::vector<std::string>& names);
     /// Drops the cache's reference to a texture.
     void removeTexture(Texture2D* texture);
     /// Drops every texture that nothing but the cache holds.
@@ -28,13 +35,17 @@ public:
     void removeAllTextures();
     std::size_t count() const { return textures_.size(); }
 
-    /// The content scale given to textures loaded from now on (points to pixels of the assets).
-    void setContentScale(float scale) { contentScale_ = scale > 0 ? scale : 1; }
-    float getContentScale() const { return contentScale_; }
+    /// The content scale given to textures loaded now: the director's (points to pixels), so that
+    /// a 2× sheet loaded on a 2× screen has the size in points of its 1× twin.
+    float getContentScale() const;
 
 private:
     std::map<std::string, RefPtr<Texture2D>> textures_;
-    float contentScale_ = 1;
+    struct Decoded {
+        std::optional<Image> image;
+        std::string error;
+    };
+    std::map<std::string, std::future<Decoded>> prefetched_;
 };
 
 } // namespace engine

@@ -9,8 +9,9 @@
 
 namespace engine {
 
-Label* Label::create(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
-                     TextAlignment alignment, VerticalTextAlignment verticalAlignment) {
+Label* Label::create(const std::string& text, const std::string& fontFile, float fontSize,
+                     const Size& dimensions, TextAlignment alignment,
+                     VerticalTextAlignment verticalAlignment) {
     auto* label = new Label();
     if (!label->initWithText(text, fontFile, fontSize, dimensions, alignment, verticalAlignment)) {
         delete label;
@@ -20,8 +21,9 @@ Label* Label::create(const std::string& text, const std::string& fontFile, float
     return label;
 }
 
-bool Label::initWithText(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
-                         TextAlignment alignment, VerticalTextAlignment verticalAlignment) {
+bool Label::initWithText(const std::string& text, const std::string& fontFile, float fontSize,
+                         const Size& dimensions, TextAlignment alignment,
+                         VerticalTextAlignment verticalAlignment) {
     if (!Node::init()) {
         return false;
     }
@@ -29,7 +31,8 @@ bool Label::initWithText(const std::string& text, const std::string& fontFile, f
     text_ = text;
     fontPath_ = FileUtils::instance().fullPathFor(fontFile);
     if (fontPath_.empty()) {
-        log(LogPriority::Error, "RENDER", "label font not found: %s (the label shows nothing)", fontFile.c_str());
+        log(LogPriority::Error, "RENDER", "label font not found: %s (the label shows nothing)",
+            fontFile.c_str());
     }
     fontSize_ = fontSize > 0 ? fontSize : 12;
     dimensions_ = dimensions;
@@ -96,7 +99,8 @@ void Label::rasterize() {
     }
     Size points(static_cast<float>(image->width) / scale, static_cast<float>(image->height) / scale);
     // The texture makes its pixels again from a copy of the text and style after a context loss.
-    auto source = [text = text_, style, first = std::make_shared<std::optional<Image>>(std::move(image))]() mutable {
+    auto source = [text = text_, style,
+                   first = std::make_shared<std::optional<Image>>(std::move(image))]() mutable {
         if (*first) {
             std::optional<Image> ready = std::move(*first);
             first->reset();

@@ -22,8 +22,9 @@ public:
                          const Size& dimensions = {}, TextAlignment alignment = TextAlignment::Center,
                          VerticalTextAlignment verticalAlignment = VerticalTextAlignment::Top);
 
-    bool initWithText(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
-                      TextAlignment alignment, VerticalTextAlignment verticalAlignment);
+    bool initWithText(const std::string& text, const std::string& fontFile, float fontSize,
+                      const Size& dimensions, TextAlignment alignment,
+                      VerticalTextAlignment verticalAlignment);
 
     /// Replaces the text (UTF-8); the same text again costs nothing.
     void setString(const std::string& text);

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Layer* Layer::create() { return createAutoreleased<Layer>(&Layer::init); }
+Layer* Layer::create() {
+    return createAutoreleased<Layer>(&Layer::init);
+}
 
 bool Layer::init() {
     if (!Node::init()) {
@@ -102,12 +104,22 @@ void Layer::onExit() {
     Node::onExit();
 }
 
-void Layer::onTouchesBegan(const std::vector<Touch*>& touches) { (void)touches; }
-void Layer::onTouchesMoved(const std::vector<Touch*>& touches) { (void)touches; }
-void Layer::onTouchesEnded(const std::vector<Touch*>& touches) { (void)touches; }
-void Layer::onTouchesCancelled(const std::vector<Touch*>& touches) { (void)touches; }
+void Layer::onTouchesBegan(const std::vector<Touch*>& touches) {
+    (void)touches;
+}
+void Layer::onTouchesMoved(const std::vector<Touch*>& touches) {
+    (void)touches;
+}
+void Layer::onTouchesEnded(const std::vector<Touch*>& touches) {
+    (void)touches;
+}
+void Layer::onTouchesCancelled(const std::vector<Touch*>& touches) {
+    (void)touches;
+}
 
-void Layer::onAccelerometer(const Acceleration* acceleration) { (void)acceleration; }
+void Layer::onAccelerometer(const Acceleration* acceleration) {
+    (void)acceleration;
+}
 void Layer::onKeyBack() {}
 void Layer::onKeyMenu() {}
 

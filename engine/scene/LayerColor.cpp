@@ -14,7 +14,9 @@ LayerColor* LayerColor::create(const Color4B& color) {
     return create(color, window.width, window.height);
 }
 
-LayerColor* LayerColor::create() { return createAutoreleased<LayerColor>(&LayerColor::init); }
+LayerColor* LayerColor::create() {
+    return createAutoreleased<LayerColor>(&LayerColor::init);
+}
 
 bool LayerColor::init() {
     Size window = Director::instance().getWinSize();

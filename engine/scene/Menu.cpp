@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Menu* Menu::create(std::initializer_list<MenuItem*> items) { return createWithItems(std::vector<MenuItem*>(items)); }
+Menu* Menu::create(std::initializer_list<MenuItem*> items) {
+    return createWithItems(std::vector<MenuItem*>(items));
+}
 
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& items) {
     return createAutoreleased<Menu>(&Menu::initWithItems, items);
@@ -64,7 +66,8 @@ MenuItem* Menu::itemForWorldPoint(const Point& worldPoint) const {
     // Topmost first: the reverse of the drawing order.
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
-        if (item != nullptr && item->isVisible() && item->isEnabled() && item->containsWorldPoint(worldPoint)) {
+        if (item != nullptr && item->isVisible() && item->isEnabled() &&
+            item->containsWorldPoint(worldPoint)) {
             return item;
         }
     }

@@ -25,7 +25,9 @@ public:
     /// The shown choice's item. Do not keep it without retaining.
     MenuItem* selectedItem() const;
     std::size_t getItemCount() const { return items_.size(); }
-    MenuItem* getItem(std::size_t index) const { return index < items_.size() ? items_[index].get() : nullptr; }
+    MenuItem* getItem(std::size_t index) const {
+        return index < items_.size() ? items_[index].get() : nullptr;
+    }
 
     void activate() override;
     void selected() override;

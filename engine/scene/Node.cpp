@@ -22,8 +22,7 @@ std::uint64_t nextOrderOfArrival() {
 }
 
 /// Calls `step` on each child of a snapshot, retained, so a call may change the children.
-template <class Step>
-void forEachChildSafely(const std::vector<Node*>& children, Step step) {
+template <class Step> void forEachChildSafely(const std::vector<Node*>& children, Step step) {
     if (children.empty()) {
         return;
     }
@@ -35,10 +34,13 @@ void forEachChildSafely(const std::vector<Node*>& children, Step step) {
 
 } // namespace
 
-Node* Node::create() { return createAutoreleased<Node>(&Node::init); }
+Node* Node::create() {
+    return createAutoreleased<Node>(&Node::init);
+}
 
 Node::Node()
-    : scheduler_(&Director::instance().getScheduler()), actionManager_(&Director::instance().getActionManager()) {}
+    : scheduler_(&Director::instance().getScheduler()),
+      actionManager_(&Director::instance().getActionManager()) {}
 
 Node::~Node() {
     // Children first (they may still reach their parent pointer in their destructors: clear it).
@@ -55,7 +57,9 @@ Node::~Node() {
     }
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // --- Place ---------------------------------------------------------------------------------------
 
@@ -130,9 +134,13 @@ const std::vector<Node*>& Node::getChildren() const {
 
 // --- Tree ----------------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child != nullptr ? child->zOrder_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child != nullptr ? child->zOrder_ : 0);
+}
 
-void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child != nullptr ? child->tag_ : kTagInvalid); }
+void Node::addChild(Node* child, int zOrder) {
+    addChild(child, zOrder, child != nullptr ? child->tag_ : kTagInvalid);
+}
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     ENGINE_CHECK_RETURN(child != nullptr, , kTag, "addChild: null child");
@@ -213,7 +221,8 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
-    ENGINE_CHECK_RETURN(child != nullptr && child->parent_ == this, , kTag, "reorderChild: not a child of this node");
+    ENGINE_CHECK_RETURN(child != nullptr && child->parent_ == this, , kTag,
+                        "reorderChild: not a child of this node");
     child->zOrder_ = zOrder;
     child->orderOfArrival_ = nextOrderOfArrival();
     childrenUnsorted_ = true;
@@ -307,9 +316,13 @@ AffineTransform Node::nodeToWorldTransform() const {
     return t;
 }
 
-Point Node::convertToNodeSpace(const Point& worldPoint) const { return worldToNodeTransform().apply(worldPoint); }
+Point Node::convertToNodeSpace(const Point& worldPoint) const {
+    return worldToNodeTransform().apply(worldPoint);
+}
 
-Point Node::convertToWorldSpace(const Point& nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+Point Node::convertToWorldSpace(const Point& nodePoint) const {
+    return nodeToWorldTransform().apply(nodePoint);
+}
 
 Rect Node::boundingBox() const {
     return nodeToParentTransform().apply(Rect(0, 0, contentSize_.width, contentSize_.height));
@@ -349,7 +362,9 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { actionManager_->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    actionManager_->removeAllActionsFromTarget(this);
+}
 
 void Node::stopAction(Action* action) {
     if (action != nullptr && action->getTarget() == this) {
@@ -357,19 +372,31 @@ void Node::stopAction(Action* action) {
     }
 }
 
-void Node::stopActionByTag(int tag) { actionManager_->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    actionManager_->removeActionByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) const { return actionManager_->getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+    return actionManager_->getActionByTag(tag, this);
+}
 
-std::size_t Node::numberOfRunningActions() const { return actionManager_->numberOfRunningActionsInTarget(this); }
+std::size_t Node::numberOfRunningActions() const {
+    return actionManager_->numberOfRunningActionsInTarget(this);
+}
 
 // --- Scheduling ----------------------------------------------------------------------------------
 
-void Node::scheduleUpdateWithPriority(int priority) { scheduler_->scheduleUpdate(this, priority, schedulingPaused_); }
+void Node::scheduleUpdateWithPriority(int priority) {
+    scheduler_->scheduleUpdate(this, priority, schedulingPaused_);
+}
 
-void Node::unscheduleUpdate() { scheduler_->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    scheduler_->unscheduleUpdate(this);
+}
 
-void Node::update(float dt) { (void)dt; }
+void Node::update(float dt) {
+    (void)dt;
+}
 
 void Node::schedule(std::function<void(float)> callback, float interval, const std::string& key) {
     schedule(std::move(callback), interval, Scheduler::repeatForever, 0, key);
@@ -384,11 +411,17 @@ void Node::scheduleOnce(std::function<void(float)> callback, float delay, const 
     schedule(std::move(callback), 0, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { scheduler_->unschedule(this, key); }
+void Node::unschedule(const std::string& key) {
+    scheduler_->unschedule(this, key);
+}
 
-bool Node::isScheduled(const std::string& key) const { return scheduler_->isScheduled(this, key); }
+bool Node::isScheduled(const std::string& key) const {
+    return scheduler_->isScheduled(this, key);
+}
 
-void Node::unscheduleAllSelectors() { scheduler_->unscheduleAllForTarget(this); }
+void Node::unscheduleAllSelectors() {
+    scheduler_->unscheduleAllForTarget(this);
+}
 
 void Node::pauseSchedulerAndActions() {
     schedulingPaused_ = true;

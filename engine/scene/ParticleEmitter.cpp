@@ -32,11 +32,15 @@ ParticleColour colour(const Dictionary& d, const char* prefix) {
             number(d, (p + "Alpha").c_str())};
 }
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 ParticleColour varied(const ParticleColour& base, const ParticleColour& variance, Random& random) {
-    return {clamp01(base.r + variance.r * random.signedUniform()), clamp01(base.g + variance.g * random.signedUniform()),
-            clamp01(base.b + variance.b * random.signedUniform()), clamp01(base.a + variance.a * random.signedUniform())};
+    return {clamp01(base.r + variance.r * random.signedUniform()),
+            clamp01(base.g + variance.g * random.signedUniform()),
+            clamp01(base.b + variance.b * random.signedUniform()),
+            clamp01(base.a + variance.a * random.signedUniform())};
 }
 
 // GL blend factors as particle files give them.
@@ -88,8 +92,9 @@ std::optional<ParticleConfig> ParticleConfig::fromDictionary(const Dictionary& d
     c.emissionRate = rate > 0 ? rate : (c.lifespan > 0 ? static_cast<float>(c.maxParticles) / c.lifespan : 0);
     // Additive when the destination is kept whole; every other pair draws as normal "over" blending,
     // since textures are premultiplied.
-    c.blend = static_cast<int>(number(d, "blendFuncDestination", 771)) == glOne ? BlendMode::Additive
-                                                                             : BlendMode::PremultipliedAlpha;
+    c.blend = static_cast<int>(number(d, "blendFuncDestination", 771)) == glOne
+                  ? BlendMode::Additive
+                  : BlendMode::PremultipliedAlpha;
     return c;
 }
 
@@ -128,14 +133,16 @@ void ParticleEmitter::emit(Random& random) {
         float speed = c.speed + c.speedVariance * random.signedUniform();
         p.direction = Point(std::cos(angle), std::sin(angle)) * speed;
         p.radialAcceleration = c.radialAcceleration + c.radialAccelerationVariance * random.signedUniform();
-        p.tangentialAcceleration = c.tangentialAcceleration + c.tangentialAccelerationVariance * random.signedUniform();
+        p.tangentialAcceleration =
+            c.tangentialAcceleration + c.tangentialAccelerationVariance * random.signedUniform();
     } else {
         float startRadius = c.maxRadius + c.maxRadiusVariance * random.signedUniform();
         float endRadius = c.minRadius + c.minRadiusVariance * random.signedUniform();
         p.radius = startRadius;
         p.radiusDelta = (endRadius - startRadius) / life;
         p.angle = angle;
-        p.degreesPerSecond = (c.rotatePerSecond + c.rotatePerSecondVariance * random.signedUniform()) * degreesToRadians;
+        p.degreesPerSecond =
+            (c.rotatePerSecond + c.rotatePerSecondVariance * random.signedUniform()) * degreesToRadians;
         p.position = p.origin - Point(std::cos(angle), std::sin(angle)) * p.radius;
     }
     particles_.push_back(p);
@@ -177,7 +184,8 @@ void ParticleEmitter::update(float dt, Random& random) {
                 radial = p.position * (1 / length);
             }
             Point tangential(-radial.y, radial.x);
-            Point acceleration = radial * p.radialAcceleration + tangential * p.tangentialAcceleration + config_.gravity;
+            Point acceleration =
+                radial * p.radialAcceleration + tangential * p.tangentialAcceleration + config_.gravity;
             p.direction += acceleration * dt;
             p.position += p.direction * dt;
         } else {
@@ -194,14 +202,17 @@ void ParticleEmitter::update(float dt, Random& random) {
     }
 }
 
-void ParticleEmitter::appendQuads(std::vector<Quad>& out, const AffineTransform& toWorld, std::uint8_t opacity) const {
+void ParticleEmitter::appendQuads(std::vector<Quad>& out, const AffineTransform& toWorld,
+                                  std::uint8_t opacity) const {
     auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255)); };
     for (const Particle& p : particles_) {
         float half = p.size / 2;
         // Clockwise on screen, as node rotations turn.
         float radians = -p.rotation * degreesToRadians;
         float c = std::cos(radians) * half, s = std::sin(radians) * half;
-        auto corner = [&](float x, float y) { return toWorld.apply(p.position + Point(x * c - y * s, x * s + y * c)); };
+        auto corner = [&](float x, float y) {
+            return toWorld.apply(p.position + Point(x * c - y * s, x * s + y * c));
+        };
         std::uint8_t r = byte(p.colour.r), g = byte(p.colour.g), b = byte(p.colour.b);
         auto a = static_cast<std::uint8_t>(byte(p.colour.a) * opacity / 255);
         Point bl = corner(-1, -1), br = corner(1, -1), tl = corner(-1, 1), tr = corner(1, 1);
@@ -251,7 +262,8 @@ Texture2D* loadParticleTexture(const Dictionary& plist, const std::string& plist
     const String* fileName = plist.stringForKey("textureFileName");
     if (fileName != nullptr && !fileName->getString().empty()) {
         std::string beside = directoryOf(plistPath) + fileName->getString();
-        std::string path = FileUtils::fileExists(beside) ? beside : FileUtils::instance().fullPathFor(fileName->getString());
+        std::string path =
+            FileUtils::fileExists(beside) ? beside : FileUtils::instance().fullPathFor(fileName->getString());
         if (!path.empty()) {
             if (Texture2D* texture = TextureCache::instance().addImage(path)) {
                 return texture;
@@ -266,13 +278,15 @@ Texture2D* loadParticleTexture(const Dictionary& plist, const std::string& plist
     }
     auto bytes = decodeBase64(data->getString());
     if (!bytes) {
-        log(LogPriority::Error, "RENDER", "particle file %s: textureImageData is not base64", plistPath.c_str());
+        log(LogPriority::Error, "RENDER", "particle file %s: textureImageData is not base64",
+            plistPath.c_str());
         return nullptr;
     }
     if (bytes->size() >= 2 && (*bytes)[0] == 0x1f && (*bytes)[1] == 0x8b) {
         bytes = gunzip(*bytes);
         if (!bytes) {
-            log(LogPriority::Error, "RENDER", "particle file %s: textureImageData does not unzip", plistPath.c_str());
+            log(LogPriority::Error, "RENDER", "particle file %s: textureImageData does not unzip",
+                plistPath.c_str());
             return nullptr;
         }
     }

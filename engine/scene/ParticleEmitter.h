@@ -30,7 +30,8 @@ struct ParticleConfig {
     Mode mode = Mode::Gravity;
     float angle = 0, angleVariance = 0;
     float lifespan = 1, lifespanVariance = 0;
-    ParticleColour startColour{1, 1, 1, 1}, startColourVariance, finishColour{1, 1, 1, 1}, finishColourVariance;
+    ParticleColour startColour{1, 1, 1, 1}, startColourVariance, finishColour{1, 1, 1, 1},
+        finishColourVariance;
     float startSize = 0, startSizeVariance = 0;
     /// Negative: the particle keeps its start size.
     float finishSize = -1, finishSizeVariance = 0;
@@ -77,8 +78,8 @@ public:
 private:
     struct Particle {
         Point position;
-        Point origin;     // where it was emitted: radius mode circles around it
-        Point direction;  // gravity mode: velocity
+        Point origin;    // where it was emitted: radius mode circles around it
+        Point direction; // gravity mode: velocity
         float radialAcceleration, tangentialAcceleration;
         float angle, degreesPerSecond, radius, radiusDelta; // radius mode
         ParticleColour colour, colourDelta;

@@ -55,7 +55,8 @@ void ParticleSystem::update(float dt) {
     }
 }
 
-void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld, std::uint8_t displayedOpacity) {
+void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld,
+                          std::uint8_t displayedOpacity) {
     if (emitter_->particleCount() == 0 || displayedOpacity == 0) {
         return;
     }
@@ -64,14 +65,24 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
     renderer.drawQuads(texture_.get(), emitter_->config().blend, quads_.data(), quads_.size());
 }
 
-void ParticleSystem::stopSystem() { emitter_->stop(); }
+void ParticleSystem::stopSystem() {
+    emitter_->stop();
+}
 
-void ParticleSystem::resetSystem() { emitter_->reset(); }
+void ParticleSystem::resetSystem() {
+    emitter_->reset();
+}
 
-bool ParticleSystem::isActive() const { return emitter_->isActive(); }
+bool ParticleSystem::isActive() const {
+    return emitter_->isActive();
+}
 
-std::size_t ParticleSystem::getParticleCount() const { return emitter_->particleCount(); }
+std::size_t ParticleSystem::getParticleCount() const {
+    return emitter_->particleCount();
+}
 
-const ParticleConfig& ParticleSystem::getConfig() const { return emitter_->config(); }
+const ParticleConfig& ParticleSystem::getConfig() const {
+    return emitter_->config();
+}
 
 } // namespace engine

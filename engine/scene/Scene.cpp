@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Scene* Scene::create() { return createAutoreleased<Scene>(&Scene::init); }
+Scene* Scene::create() {
+    return createAutoreleased<Scene>(&Scene::init);
+}
 
 bool Scene::init() {
     if (!Node::init()) {

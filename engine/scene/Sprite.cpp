@@ -11,7 +11,9 @@ namespace {
 constexpr const char* kTag = "SCENE";
 }
 
-Sprite* Sprite::create() { return createAutoreleased<Sprite>(&Sprite::init); }
+Sprite* Sprite::create() {
+    return createAutoreleased<Sprite>(&Sprite::init);
+}
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
     ENGINE_CHECK_RETURN(texture != nullptr, nullptr, kTag, "Sprite: null texture");
@@ -31,7 +33,8 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(name);
-    ENGINE_CHECK_RETURN(frame != nullptr, nullptr, kTag, "Sprite: no sprite frame named \"%s\"", name.c_str());
+    ENGINE_CHECK_RETURN(frame != nullptr, nullptr, kTag, "Sprite: no sprite frame named \"%s\"",
+                        name.c_str());
     return createWithSpriteFrame(frame);
 }
 
@@ -77,16 +80,22 @@ void Sprite::setTexture(Texture2D* texture) {
     }
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     frame_ = SpriteFrame::create(texture_.get(), rect, rotated, {}, untrimmedSize);
     setContentSize(frame_->getOriginalSize());
 }
 
-Rect Sprite::getTextureRect() const { return frame_ ? frame_->getRect() : Rect(); }
+Rect Sprite::getTextureRect() const {
+    return frame_ ? frame_->getRect() : Rect();
+}
 
-bool Sprite::isTextureRectRotated() const { return frame_ && frame_->isRotated(); }
+bool Sprite::isTextureRectRotated() const {
+    return frame_ && frame_->isRotated();
+}
 
 void Sprite::setDisplayFrame(SpriteFrame* frame) {
     if (frame == nullptr) {
@@ -97,7 +106,9 @@ void Sprite::setDisplayFrame(SpriteFrame* frame) {
     setContentSize(frame->getOriginalSize());
 }
 
-bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const { return frame != nullptr && frame_.get() == frame; }
+bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
+    return frame != nullptr && frame_.get() == frame;
+}
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, std::uint8_t displayedOpacity) {
     if (!texture_ || !frame_ || displayedOpacity == 0) {

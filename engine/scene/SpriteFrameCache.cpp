@@ -155,8 +155,9 @@ std::string texturePathFor(const Dictionary& root, const std::string& plistPath)
 } // namespace
 
 SpriteFrameCache& SpriteFrameCache::instance() {
-    static SpriteFrameCache cache;
-    return cache;
+    // Never destroyed, so that no singleton outlives another at exit.
+    static auto* cache = new SpriteFrameCache();
+    return *cache;
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
@@ -187,14 +188,15 @@ bool SpriteFrameCache::addFrames(const Dictionary& root, const std::string& plis
         format = metadata->stringForKey("format") ? metadata->stringForKey("format")->intValue() : 0;
     }
     if (format < 0 || format > 3) {
-        log(LogPriority::Error, "RENDER", "sprite sheet %s has the unknown format %d", plistPath.c_str(), format);
+        log(LogPriority::Error, "RENDER", "sprite sheet %s has the unknown format %d", plistPath.c_str(),
+            format);
         return false;
     }
     std::string texturePath = texturePathFor(root, plistPath);
     Texture2D* texture = TextureCache::instance().addImage(texturePath);
     if (texture == nullptr) {
-        log(LogPriority::Error, "RENDER", "sprite sheet %s: its texture %s cannot be loaded", plistPath.c_str(),
-            texturePath.c_str());
+        log(LogPriority::Error, "RENDER", "sprite sheet %s: its texture %s cannot be loaded",
+            plistPath.c_str(), texturePath.c_str());
         return false;
     }
     float toPoints = 1 / texture->getContentScale();
@@ -203,13 +205,13 @@ bool SpriteFrameCache::addFrames(const Dictionary& root, const std::string& plis
         const auto* entry = dynamic_cast<const Dictionary*>(value);
         FrameData f;
         if (entry == nullptr || !readFrame(*entry, format, f)) {
-            log(LogPriority::Warn, "RENDER", "sprite sheet %s: frame %s is malformed and skipped", plistPath.c_str(),
-                name.c_str());
+            log(LogPriority::Warn, "RENDER", "sprite sheet %s: frame %s is malformed and skipped",
+                plistPath.c_str(), name.c_str());
             continue;
         }
         Rect rect{f.rect.origin * toPoints, f.rect.size * toPoints};
-        SpriteFrame* frame = SpriteFrame::create(texture, rect, f.rotated, f.offset * toPoints,
-                                                 f.originalSize * toPoints);
+        SpriteFrame* frame =
+            SpriteFrame::create(texture, rect, f.rotated, f.offset * toPoints, f.originalSize * toPoints);
         addSpriteFrame(frame, name);
         added.emplace_back(name, frame);
         for (const std::string& alias : f.aliases) {
@@ -253,7 +255,9 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     sheets_.erase(sheet);
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    frames_.erase(name);
+}
 
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();

@@ -37,8 +37,8 @@ FrameTexCoords frameTexCoords(const SpriteFrame& frame) {
     return coords;
 }
 
-Quad spriteFrameQuad(const SpriteFrame& frame, const AffineTransform& nodeToWorld, const std::uint8_t (&rgba)[4],
-                     SpriteFlip flip) {
+Quad spriteFrameQuad(const SpriteFrame& frame, const AffineTransform& nodeToWorld,
+                     const std::uint8_t (&rgba)[4], SpriteFlip flip) {
     const Size& original = frame.getOriginalSize();
     const Size& trimmed = frame.getRect().size;
     float x0 = (original.width - trimmed.width) / 2 + frame.getOffset().x;
@@ -57,7 +57,9 @@ Quad spriteFrameQuad(const SpriteFrame& frame, const AffineTransform& nodeToWorl
         std::swap(coords.u[BL], coords.u[TL]), std::swap(coords.v[BL], coords.v[TL]);
         std::swap(coords.u[BR], coords.u[TR]), std::swap(coords.v[BR], coords.v[TR]);
     }
-    Point corners[4] = {{x0, y0}, {x0 + trimmed.width, y0}, {x0, y0 + trimmed.height},
+    Point corners[4] = {{x0, y0},
+                        {x0 + trimmed.width, y0},
+                        {x0, y0 + trimmed.height},
                         {x0 + trimmed.width, y0 + trimmed.height}};
     Quad quad;
     QuadVertex* vertices[4] = {&quad.bl, &quad.br, &quad.tl, &quad.tr};

@@ -2,7 +2,9 @@
 
 namespace engine {
 
-Point Touch::getLocationInView() const { return {location_.x, windowHeight_ - location_.y}; }
+Point Touch::getLocationInView() const {
+    return {location_.x, windowHeight_ - location_.y};
+}
 
 void Touch::begin(int id, Point location, float windowHeight) {
     id_ = id;

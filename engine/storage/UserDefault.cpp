@@ -1,5 +1,7 @@
 #include "engine/storage/UserDefault.h"
 
+#include "engine/base/Numbers.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -78,24 +80,12 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-int clampToInt(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= 2147483647.0) {
-        return 2147483647;
-    }
-    if (value <= -2147483648.0) {
-        return -2147483647 - 1;
-    }
-    return static_cast<int>(value);
-}
-
 } // namespace
 
 UserDefault& UserDefault::instance() {
-    static UserDefault store;
-    return store;
+    // Never destroyed, so that no singleton outlives another at exit.
+    static auto* store = new UserDefault();
+    return *store;
 }
 
 std::string UserDefault::filePath() const {
@@ -275,10 +265,10 @@ int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
         return value->text == "true" ? 1 : 0;
     case Kind::Integer: {
         long long number = std::strtoll(value->text.c_str(), nullptr, 10);
-        return clampToInt(static_cast<double>(number));
+        return truncateToInt32(static_cast<double>(number));
     }
     case Kind::Real:
-        return clampToInt(std::strtod(value->text.c_str(), nullptr));
+        return truncateToInt32(std::strtod(value->text.c_str(), nullptr));
     case Kind::Text:
         return String(value->text).intValue();
     }

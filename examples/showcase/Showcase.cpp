@@ -13,6 +13,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Menu.h"
@@ -77,10 +78,10 @@ void addRoom(Node* layer, Size win) {
         float rotation;
     };
     const Box boxes[] = {
-        {"main_box_2.png", {150, 380}, false, {255, 255, 255}, 255, 0},
-        {"main_box_1.png", {560, 420}, true, {255, 255, 255}, 255, 0},
-        {"main_box_3.png", {200, 640}, false, {255, 150, 150}, 255, 15},
-        {"main_box_1.png", {520, 700}, false, {255, 255, 255}, 128, -30},
+        {"main_box_2.png", {130, 330}, false, {255, 255, 255}, 255, 0},
+        {"main_box_1.png", {160, 560}, true, {255, 255, 255}, 255, 0},
+        {"main_box_3.png", {150, 830}, false, {255, 150, 150}, 255, 15},
+        {"main_box_1.png", {540, 900}, false, {255, 255, 255}, 128, -30},
     };
     for (const Box& b : boxes) {
         Sprite* box = sprite(b.frame, b.at, s);
@@ -95,9 +96,10 @@ void addRoom(Node* layer, Size win) {
 void addActors(Node* layer, Size win) {
     float s = win.width / 640;
     // The agent walks up and down with its four-frame walk.
-    Sprite* agent = sprite("main_player_1.png", {win.width / 2, 260}, s);
+    Sprite* agent = sprite("main_player_1.png", {320, 230}, s);
     std::vector<SpriteFrame*> walk;
-    for (const char* name : {"main_player_1.png", "main_player_2.png", "main_player_3.png", "main_player_4.png"}) {
+    for (const char* name :
+         {"main_player_1.png", "main_player_2.png", "main_player_3.png", "main_player_4.png"}) {
         if (SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(name)) {
             walk.push_back(frame);
         }
@@ -105,18 +107,18 @@ void addActors(Node* layer, Size win) {
     agent->runAction(RepeatForever::create(Animate::create(Animation::createWithSpriteFrames(walk, 0.2f))));
     agent->runAction(RepeatForever::create(
         Sequence::create({MoveBy::create(1.5f, {0, 300}), MoveBy::create(1.5f, {0, -300})})));
-    layer->addChild(agent, 100000 - 260);
+    layer->addChild(agent, 100000 - 230);
     // A guard turns on the spot; a second, anchored at its foot, swings and breathes.
-    Sprite* guard = sprite("main_enemy1.png", {380, 540}, s);
+    Sprite* guard = sprite("main_enemy1.png", {280, 700}, s);
     guard->runAction(RepeatForever::create(RotateBy::create(4, 360)));
-    layer->addChild(guard, 100000 - 540);
-    Sprite* watcher = sprite("main_enemy3_1.png", {250, 820}, s * 1.2f);
+    layer->addChild(guard, 100000 - 700);
+    Sprite* watcher = sprite("main_enemy3_1.png", {420, 950}, s * 1.2f);
     watcher->setAnchorPoint({0.5f, 0});
     watcher->runAction(RepeatForever::create(Sequence::create(
         {EaseSineIn::create(RotateTo::create(1, 30)), EaseSineIn::create(RotateTo::create(1, -30))})));
     watcher->runAction(RepeatForever::create(
         Sequence::create({ScaleTo::create(0.5f, s * 1.4f), ScaleTo::create(0.5f, s * 1.2f)})));
-    layer->addChild(watcher, 100000 - 820);
+    layer->addChild(watcher, 100000 - 950);
 }
 
 void addHud(Node* layer, Size win) {
@@ -140,22 +142,23 @@ void addHud(Node* layer, Size win) {
 void addMenuPanel(Node* layer, Size win) {
     float s = win.width / 640;
     // A see-through panel: its opacity does not reach the label on it.
-    LayerColor* panel = LayerColor::create({0, 0, 0, 128}, 300, 420);
-    panel->setPosition({win.width - 330, 430});
+    LayerColor* panel = LayerColor::create({0, 0, 0, 128}, 330, 400);
+    panel->setPosition({win.width - 360, 300});
     layer->addChild(panel, 200000);
-    Label* title = Label::create("Menu 秒", fontFile, 30, {280, 50}, TextAlignment::Center,
+    Label* title = Label::create("Menu 秒", fontFile, 30, {300, 50}, TextAlignment::Center,
                                  VerticalTextAlignment::Center);
-    title->setPosition({150, 380});
+    title->setPosition({165, 365});
     panel->addChild(title);
-    MenuItemSprite* back = button("main_btn_backgame.png", s * 0.8f);
-    MenuItemSprite* title2 = button("main_btn_backtitle.png", s * 0.8f);
+    MenuItemSprite* back = button("main_btn_backgame.png", s * 0.65f);
+    MenuItemSprite* title2 = button("main_btn_backtitle.png", s * 0.65f);
     MenuItemToggle* sound = MenuItemToggle::create(
-        [](Ref*) {}, {MenuItemSprite::create(Sprite::createWithSpriteFrameName("title_icon_speaker_on.png")),
-                      MenuItemSprite::create(Sprite::createWithSpriteFrameName("title_icon_speaker_off.png"))});
+        [](Ref*) {},
+        {MenuItemSprite::create(Sprite::createWithSpriteFrameName("title_icon_speaker_on.png")),
+         MenuItemSprite::create(Sprite::createWithSpriteFrameName("title_icon_speaker_off.png"))});
     sound->setScale(s);
     Menu* menu = Menu::create({back, title2, sound});
     menu->alignItemsVerticallyWithPadding(18);
-    menu->setPosition({150, 190});
+    menu->setPosition({165, 180});
     panel->addChild(menu);
 }
 
@@ -189,7 +192,8 @@ Scene* createScene() {
     if (SpriteFrameCache::instance().spriteFrameByName("main_back_floor_1.png") == nullptr ||
         SpriteFrameCache::instance().spriteFrameByName("main_player_1.png") == nullptr ||
         SpriteFrameCache::instance().spriteFrameByName("title_icon_speaker_on.png") == nullptr) {
-        log(LogPriority::Error, "SHOWCASE", "the game's sprite sheets are missing: is the resource root the assets folder?");
+        log(LogPriority::Error, "SHOWCASE",
+            "the game's sprite sheets are missing: is the resource root the assets folder?");
         return nullptr;
     }
     Size win = Director::instance().getWinSize();
@@ -203,6 +207,10 @@ Scene* createScene() {
     addMenuPanel(layer, win);
     addParticles(layer, win);
     return scene;
+}
+
+void prefetchImages() {
+    TextureCache::instance().prefetchImages(imageFiles());
 }
 
 std::vector<std::string> imageFiles() {

@@ -17,6 +17,10 @@ void unloadSheets();
 /// (the game's assets folder) through the resource directory. Null (logged) when a sheet is missing.
 engine::Scene* createScene();
 
+/// Starts decoding the scene's images on worker threads (TextureCache::prefetchImages); call it
+/// before the GL context exists to overlap the two.
+void prefetchImages();
+
 /// Every PNG the scene decodes (sheet textures and particle textures), for timing their decoding.
 std::vector<std::string> imageFiles();
 

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 
 namespace enginetest {
@@ -21,6 +26,7 @@ protected:
     static void reset() {
         engine::Director& director = engine::Director::instance();
         director.end();
+        director.setRenderer(nullptr);
         director.getActionManager().removeAllActions();
         director.getScheduler().unscheduleAll();
         director.getTouchDispatcher().removeAllHandlers();
@@ -28,7 +34,7 @@ protected:
     }
 
     /// Runs a new empty scene and returns it.
-    engine::Scene* runScene() {
+    static engine::Scene* runScene() {
         engine::Scene* scene = engine::Scene::create();
         engine::Director::instance().runWithScene(scene);
         return scene;
@@ -39,6 +45,45 @@ protected:
         for (int i = 0; i < frames; ++i) {
             engine::Director::instance().stepFrame(dt);
         }
+    }
+};
+
+/// A renderer that keeps the quads of the last frame.
+class RecordingRenderer : public engine::Renderer {
+public:
+    struct Drawn {
+        engine::Texture2D* texture;
+        engine::BlendMode blend;
+        engine::Quad quad;
+    };
+
+    void beginFrame(const engine::FrameSetup& setup) override {
+        this->setup = setup;
+        drawn.clear();
+    }
+    void drawQuads(engine::Texture2D* texture, engine::BlendMode blend, const engine::Quad* quads,
+                   std::size_t count) override {
+        for (std::size_t i = 0; i < count; ++i) {
+            drawn.push_back({texture, blend, quads[i]});
+        }
+    }
+
+    engine::FrameSetup setup;
+    std::vector<Drawn> drawn;
+};
+
+/// A texture with a size and no GL object, for drawing into a RecordingRenderer.
+class FakeTexture : public engine::Texture2D {
+public:
+    static FakeTexture* create(int pixelsWide, int pixelsHigh, float contentScale = 1,
+                               bool premultiplied = true) {
+        auto* texture = new FakeTexture();
+        texture->pixelsWide_ = pixelsWide;
+        texture->pixelsHigh_ = pixelsHigh;
+        texture->contentScale_ = contentScale;
+        texture->premultipliedAlpha_ = premultiplied;
+        texture->autorelease();
+        return texture;
     }
 };
 

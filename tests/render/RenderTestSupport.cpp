@@ -5,6 +5,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
+#include "engine/director/Director.h"
 #include "engine/render/TextureCache.h"
 
 namespace rendertest {
@@ -25,7 +26,7 @@ void GLFixture::initView(float widthPoints, float heightPoints, float contentSca
     setup = {};
     setup.windowPoints = {widthPoints, heightPoints};
     setup.contentScale = contentScale;
-    engine::TextureCache::instance().setContentScale(contentScale);
+    engine::Director::instance().setContentScaleFactor(contentScale); // the scale textures load at
 }
 
 void GLFixture::TearDown() {
@@ -34,6 +35,7 @@ void GLFixture::TearDown() {
     engine::AutoreleasePool::instance().drain();
     renderer.reset();
     view.reset();
+    engine::Director::instance().setContentScaleFactor(1);
 }
 
 Pixel pixelAt(const engine::Image& image, int x, int y) {
@@ -42,7 +44,8 @@ Pixel pixelAt(const engine::Image& image, int x, int y) {
 }
 
 bool near(Pixel a, Pixel b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 ::testing::AssertionResult matchesReference(const engine::Image& image, const std::string& name) {
@@ -57,13 +60,13 @@ bool near(Pixel a, Pixel b, int tolerance) {
     }
     auto reference = engine::loadPngFile(path);
     if (!reference) {
-        return ::testing::AssertionFailure() << "no reference image " << path
-                                             << " (make it with PIM_UPDATE_REFERENCES=1)";
+        return ::testing::AssertionFailure()
+               << "no reference image " << path << " (make it with PIM_UPDATE_REFERENCES=1)";
     }
     if (reference->width != image.width || reference->height != image.height) {
-        return ::testing::AssertionFailure() << name << ": size " << image.width << "x" << image.height
-                                             << " but the reference is " << reference->width << "x"
-                                             << reference->height;
+        return ::testing::AssertionFailure()
+               << name << ": size " << image.width << "x" << image.height << " but the reference is "
+               << reference->width << "x" << reference->height;
     }
     std::size_t off = 0;
     int worst = 0;
@@ -79,9 +82,9 @@ bool near(Pixel a, Pixel b, int tolerance) {
     if (off * 1000 > pixels * 2 || worst > 48) {
         std::string actual = ::testing::TempDir() + name + ".actual.png";
         engine::writeRgbPng(actual, image);
-        return ::testing::AssertionFailure() << name << ": " << off << " of " << pixels
-                                             << " pixels differ by more than 2 (worst " << worst
-                                             << "); the frame is in " << actual;
+        return ::testing::AssertionFailure()
+               << name << ": " << off << " of " << pixels << " pixels differ by more than 2 (worst " << worst
+               << "); the frame is in " << actual;
     }
     return ::testing::AssertionSuccess();
 }

@@ -20,8 +20,7 @@ protected:
     void initView(float widthPoints, float heightPoints, float contentScale = 1);
 
     /// One frame: clears to `clear`, runs `draw`, ends the frame and returns its pixels.
-    template <class Draw>
-    engine::Image frame(Draw&& draw) {
+    template <class Draw> engine::Image frame(Draw&& draw) {
         renderer->beginFrame(setup);
         draw(*renderer);
         renderer->endFrame();

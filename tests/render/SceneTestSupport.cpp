@@ -2,8 +2,8 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Random.h"
-#include "engine/render/TextureCache.h"
 #include "engine/render/TextRasterizer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
 
 namespace rendertest {

@@ -19,6 +19,7 @@ public:
     void beginFrame(const engine::FrameSetup& setup) override {
         runs = 0;
         quads = 0;
+        submissions = 0;
         last_ = {};
         inner_.beginFrame(setup);
     }
@@ -33,6 +34,7 @@ public:
         }
         last_ = key;
         quads += count;
+        ++submissions;
         textures.insert(texture);
         inner_.drawQuads(texture, blend, q, count);
     }
@@ -40,6 +42,7 @@ public:
 
     std::size_t runs = 0;
     std::size_t quads = 0;
+    std::size_t submissions = 0;
     std::set<engine::Texture2D*> textures;
 
 private:

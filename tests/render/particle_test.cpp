@@ -34,7 +34,9 @@ ParticleConfig single(ParticleConfig::Mode mode) {
     return c;
 }
 
-Point centreOf(const Quad& q) { return {(q.bl.x + q.tr.x) / 2, (q.bl.y + q.tr.y) / 2}; }
+Point centreOf(const Quad& q) {
+    return {(q.bl.x + q.tr.x) / 2, (q.bl.y + q.tr.y) / 2};
+}
 
 std::vector<Quad> quadsOf(const ParticleEmitter& emitter) {
     std::vector<Quad> quads;
@@ -94,15 +96,21 @@ TEST_F(ParticleEmitterTest, ParticlesFollowTheirMode) {
     }
 }
 
-TEST_F(ParticleEmitterTest, ColourAndSizeGoFromStartToFinishOverTheLife) {
-    ParticleEmitter emitter(single(ParticleConfig::Mode::Gravity));
+TEST_F(ParticleEmitterTest, ColourSizeAndSpinGoFromStartToFinishOverTheLife) {
+    ParticleConfig spinning = single(ParticleConfig::Mode::Gravity);
+    spinning.rotationEnd = 180; // degrees clockwise over the life
+    ParticleEmitter emitter(spinning);
     Random random(1);
     emitter.update(0.001f, random);
     for (int i = 0; i < 50; ++i) {
         emitter.update(0.1f, random); // 5 s of 10
     }
     Quad q = quadsOf(emitter).at(0);
-    EXPECT_NEAR(q.tr.x - q.bl.x, 20, 0.1);
+    // Half way: 20 points wide and turned 90° clockwise, so the bottom-left corner is at the top left.
+    EXPECT_NEAR(q.bl.x, -10, 0.1);
+    EXPECT_NEAR(q.bl.y, 10, 0.1);
+    EXPECT_NEAR(q.tr.x, 10, 0.1);
+    EXPECT_NEAR(q.tr.y, -10, 0.1);
     EXPECT_NEAR(q.bl.r, 128, 1);
     EXPECT_NEAR(q.bl.b, 127, 1);
     EXPECT_NEAR(q.bl.a, 128, 1);

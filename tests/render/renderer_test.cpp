@@ -15,8 +15,8 @@ using namespace rendertest;
 
 namespace {
 
-Quad rectQuad(float x, float y, float w, float h, std::uint8_t r = 255, std::uint8_t g = 255, std::uint8_t b = 255,
-              std::uint8_t a = 255) {
+Quad rectQuad(float x, float y, float w, float h, std::uint8_t r = 255, std::uint8_t g = 255,
+              std::uint8_t b = 255, std::uint8_t a = 255) {
     Quad q;
     q.bl = {x, y, r, g, b, a, 0, 1};
     q.br = {x + w, y, r, g, b, a, 1, 1};
@@ -34,15 +34,16 @@ TEST_F(RendererTest, ColouredQuadsLandInPointsScaledByTheContentScale) {
         SCOPED_TRACE(scale);
         initView(32, 32, scale);
         Image image = frame([](Renderer& r) {
-            Quad red = rectQuad(0, 0, 16, 16, 255, 0, 0);        // bottom-left quarter
+            Quad red = rectQuad(0, 0, 16, 16, 255, 0, 0);          // bottom-left quarter
             Quad green = rectQuad(16, 16, 16, 16, 0, 255, 0, 128); // top-right, half opacity
             r.drawQuads(nullptr, BlendMode::PremultipliedAlpha, &red, 1);
             r.drawQuads(nullptr, BlendMode::Alpha, &green, 1);
         });
         int s = static_cast<int>(scale);
         ASSERT_EQ(image.width, 32 * s);
-        EXPECT_TRUE(near(pixelAt(image, 4 * s, 28 * s), {255, 0, 0, 255}));  // y down in the image
-        EXPECT_TRUE(near(pixelAt(image, 28 * s, 4 * s), {0, 128, 0, 255}));  // straight colour, faded over black
+        EXPECT_TRUE(near(pixelAt(image, 4 * s, 28 * s), {255, 0, 0, 255})); // y down in the image
+        EXPECT_TRUE(
+            near(pixelAt(image, 28 * s, 4 * s), {0, 128, 0, 255})); // straight colour, faded over black
         EXPECT_TRUE(near(pixelAt(image, 28 * s, 28 * s), {0, 0, 0, 255}));
         EXPECT_TRUE(near(pixelAt(image, 15 * s + s - 1, 16 * s), {255, 0, 0, 255})); // last red column
         EXPECT_TRUE(near(pixelAt(image, 16 * s, 16 * s), {0, 0, 0, 255}));           // first one past it
@@ -68,10 +69,10 @@ TEST_F(RendererTest, TexturedQuadShowsThePngPremultipliedAndTinted) {
         Quad q = rectQuad(0, 0, 64, 64, 255, 0, 255, 128); // magenta tint, half opacity
         r.drawQuads(texture, BlendMode::PremultipliedAlpha, &q, 1);
     });
-    EXPECT_TRUE(near(pixelAt(tinted, 8, 8), {255, 0, 0, 255}));     // red over red
-    EXPECT_TRUE(near(pixelAt(tinted, 56, 8), {128, 0, 0, 255}));    // green tinted away, half over red
-    EXPECT_TRUE(near(pixelAt(tinted, 8, 56), {128, 0, 128, 255}));  // blue half over red
-    EXPECT_TRUE(near(pixelAt(tinted, 56, 56), {255, 0, 64, 255}));  // quarter-alpha magenta over red
+    EXPECT_TRUE(near(pixelAt(tinted, 8, 8), {255, 0, 0, 255}));    // red over red
+    EXPECT_TRUE(near(pixelAt(tinted, 56, 8), {128, 0, 0, 255}));   // green tinted away, half over red
+    EXPECT_TRUE(near(pixelAt(tinted, 8, 56), {128, 0, 128, 255})); // blue half over red
+    EXPECT_TRUE(near(pixelAt(tinted, 56, 56), {255, 0, 64, 255})); // quarter-alpha magenta over red
 }
 
 TEST_F(RendererTest, AdditiveBlendAddsTheColour) {
@@ -118,7 +119,9 @@ TEST_F(RendererTest, OneDrawCallPerRunOfSharedTextureAndBlend) {
 TEST_F(RendererTest, RunLongerThanOneIndexBufferStillDrawsEveryQuad) {
     std::vector<Quad> quads(GLRenderer::maxQuadsPerDraw + 10, rectQuad(0, 0, 1, 1));
     quads.back() = rectQuad(60, 60, 4, 4, 0, 0, 255);
-    Image image = frame([&](Renderer& r) { r.drawQuads(nullptr, BlendMode::PremultipliedAlpha, quads.data(), quads.size()); });
+    Image image = frame([&](Renderer& r) {
+        r.drawQuads(nullptr, BlendMode::PremultipliedAlpha, quads.data(), quads.size());
+    });
     EXPECT_EQ(renderer->lastFrameStats().drawCalls, 2u);
     EXPECT_TRUE(near(pixelAt(image, 62, 1), {0, 0, 255, 255}));
 }
@@ -156,7 +159,8 @@ TEST_F(RendererTest, NextFrameAfterContextLossIsTheSamePicture) {
     Texture2D* texture = TextureCache::instance().addImage("quadrants.png");
     ASSERT_NE(texture, nullptr);
     auto draw = [&](Renderer& r) {
-        Quad quads[2] = {rectQuad(4, 4, 40, 40, 255, 255, 255, 200), rectQuad(20, 20, 40, 30, 30, 90, 200, 160)};
+        Quad quads[2] = {rectQuad(4, 4, 40, 40, 255, 255, 255, 200),
+                         rectQuad(20, 20, 40, 30, 30, 90, 200, 160)};
         r.drawQuads(texture, BlendMode::PremultipliedAlpha, &quads[0], 1);
         r.drawQuads(nullptr, BlendMode::PremultipliedAlpha, &quads[1], 1);
     };
@@ -174,4 +178,26 @@ TEST_F(RendererTest, NextFrameAfterContextLossIsTheSamePicture) {
     view.reset();
     initView(64, 64);
     EXPECT_EQ(frame(draw).rgba, before.rgba);
+}
+
+TEST_F(RendererTest, PrefetchedImagesLoadAsTheyWouldWithout) {
+    auto draw = [](Texture2D* texture) {
+        return [texture](Renderer& r) {
+            Quad q = rectQuad(0, 0, 64, 64);
+            r.drawQuads(texture, BlendMode::PremultipliedAlpha, &q, 1);
+        };
+    };
+    Image direct = frame(draw(TextureCache::instance().addImage("quadrants.png")));
+    TextureCache::instance().removeAllTextures();
+    AutoreleasePool::instance().drain();
+
+    TextureCache::instance().prefetchImages({"quadrants.png", "damaged.png", "absent.png"});
+    std::string errors;
+    setLogSink([&](LogPriority, std::string_view, std::string_view message) { errors.append(message); });
+    Texture2D* prefetched = TextureCache::instance().addImage("quadrants.png");
+    EXPECT_EQ(TextureCache::instance().addImage("damaged.png"), nullptr);
+    setLogSink({});
+    ASSERT_NE(prefetched, nullptr);
+    EXPECT_EQ(frame(draw(prefetched)).rgba, direct.rgba);
+    EXPECT_NE(errors.find("damaged.png"), std::string::npos) << errors;
 }

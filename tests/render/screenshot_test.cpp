@@ -77,7 +77,6 @@ TEST_F(ScreenshotTest, SpritesWithTransformFlipTintAndOpacity) {
     for (float scale : {1.0f, 2.0f}) {
         SCOPED_TRACE(scale);
         initScene(160, 160, scale);
-        TextureCache::instance().setContentScale(scale);
         // At scale 2 the same sheet is taken as a 2× sheet: every sprite is half as big in points.
         addSprites(runScene());
         EXPECT_TRUE(matchesReference(step(1), scale == 1 ? "sprites" : "sprites-scale2"));

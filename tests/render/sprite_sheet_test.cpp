@@ -37,15 +37,13 @@ protected:
     Image drawFrame(const SpriteFrame& frame, Point at, SpriteFlip flip) {
         return frame_([&](Renderer& r) {
             const std::uint8_t white[4] = {255, 255, 255, 255};
-            Quad quad = spriteFrameQuad(frame, AffineTransform::identity().translate(at.x, at.y), white, flip);
+            Quad quad =
+                spriteFrameQuad(frame, AffineTransform::identity().translate(at.x, at.y), white, flip);
             r.drawQuads(frame.getTexture(), BlendMode::PremultipliedAlpha, &quad, 1);
         });
     }
 
-    template <class Draw>
-    Image frame_(Draw&& draw) {
-        return frame(std::forward<Draw>(draw));
-    }
+    template <class Draw> Image frame_(Draw&& draw) { return frame(std::forward<Draw>(draw)); }
 };
 
 ::testing::AssertionResult samePicture(const Image& a, const Image& b) {
@@ -56,9 +54,9 @@ protected:
         for (int x = 0; x < a.width; ++x) {
             Pixel pa = pixelAt(a, x, y), pb = pixelAt(b, x, y);
             if (!near(pa, pb, 1)) {
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << pa.r << "," << pa.g
-                                                     << "," << pa.b << " but should be " << pb.r << "," << pb.g << ","
-                                                     << pb.b;
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is " << pa.r << "," << pa.g << "," << pa.b
+                       << " but should be " << pb.r << "," << pb.g << "," << pb.b;
             }
         }
     }
@@ -76,8 +74,8 @@ TEST_F(SpriteSheetTest, PackerSheetGivesTheFramesOfTheSourceImages) {
         Point offset;
     };
     const Expected frames[] = {
-        {"flag.png", true, {20, 60}, {0, 0}},  {"bar.png", true, {12, 56}, {0, 0}},
-        {"ring.png", false, {40, 40}, {2, 2}}, {"arrow.png", false, {48, 24}, {1, 0}},
+        {"flag.png", true, {20, 60}, {0, 0}},   {"bar.png", true, {12, 56}, {0, 0}},
+        {"ring.png", false, {40, 40}, {2, 2}},  {"arrow.png", false, {48, 24}, {1, 0}},
         {"block.png", false, {24, 24}, {0, 0}},
     };
     for (const Expected& e : frames) {
@@ -105,7 +103,9 @@ TEST_F(SpriteSheetTest, EveryFormatReadsTheSameFrames) {
         {"packer/format0.plist", {"arrow.png", "ring.png", "block.png"}, 1},
         {"packer/format1.plist", {"arrow.png", "ring.png", "block.png"}, 1},
         {"packer/packed.plist", {"arrow.png", "ring.png", "flag.png", "bar.png"}, 1},
-        {"packer/format3.plist", {"arrow.png", "pointer.png", "ring.png", "block.png", "flag.png", "bar.png"}, 1},
+        {"packer/format3.plist",
+         {"arrow.png", "pointer.png", "ring.png", "block.png", "flag.png", "bar.png"},
+         1},
         {"packer/format3.plist", {"ring.png", "flag.png"}, 2},
     };
     for (const Case& c : cases) {

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "RenderTestSupport.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
 #include "engine/render/TextRasterizer.h"
+#include "engine/scene/Label.h"
 
 using namespace engine;
 using namespace rendertest;
@@ -27,9 +30,12 @@ Ink inkOf(const Image& image) {
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             if (image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4 + 3] > 64) {
-                if (ink.minX < 0 || x < ink.minX) ink.minX = x;
-                if (x > ink.maxX) ink.maxX = x;
-                if (ink.minY < 0) ink.minY = y;
+                if (ink.minX < 0 || x < ink.minX)
+                    ink.minX = x;
+                if (x > ink.maxX)
+                    ink.maxX = x;
+                if (ink.minY < 0)
+                    ink.minY = y;
                 ink.maxY = y;
             }
         }
@@ -48,10 +54,12 @@ TEST(Utf8Test, DecodesAndReplacesBadSequences) {
         {"A1", U"A1"},
         {"12.35\xe7\xa7\x92", U"12.35秒"},
         {"\xf0\x9f\x98\x80", U"\U0001F600"},
-        {"a\xe7\xa7", U"a\uFFFD\uFFFD"},           // cut short
-        {"\xc0\xaf", U"\uFFFD\uFFFD"},             // overlong
-        {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},   // surrogate
-        {"\xff" "b", U"\uFFFDb"},
+        {"a\xe7\xa7", U"a\uFFFD\uFFFD"},         // cut short
+        {"\xc0\xaf", U"\uFFFD\uFFFD"},           // overlong
+        {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"}, // surrogate
+        {"\xff"
+         "b",
+         U"\uFFFDb"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decodeUtf8(c.bytes), c.expected) << c.bytes;
@@ -128,4 +136,16 @@ TEST(TextRasterizerTest, MissingFontGivesNothing) {
     EXPECT_FALSE(TextRasterizer::rasterize("x", bad));
     bad.fontPath = "/nonexistent/font.ttf";
     EXPECT_FALSE(TextRasterizer::rasterize("x", bad));
+}
+
+TEST(LabelTest, MissingFontIsLoggedAndTheLabelShowsNothing) {
+    std::string errors;
+    setLogSink([&](LogPriority, std::string_view, std::string_view message) { errors.append(message); });
+    Label* label = Label::create("12.35秒", "fonts/absent.ttf", 16, {100, 20});
+    setLogSink({});
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getTexture(), nullptr);
+    EXPECT_EQ(label->getContentSize(), Size(100, 20));
+    EXPECT_NE(errors.find("fonts/absent.ttf"), std::string::npos) << errors;
+    AutoreleasePool::instance().drain();
 }

@@ -49,8 +49,18 @@ std::unique_ptr<HeadlessGLView> HeadlessGLView::create(int widthPixels, int heig
         return nullptr;
     }
     view->display_ = display;
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                       EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT,
+                                       EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_ES2_BIT,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_ALPHA_SIZE,
+                                       8,
                                        EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configs = 0;
@@ -174,7 +184,9 @@ Image HeadlessGLView::readPixels() const {
     return image;
 }
 
-bool HeadlessGLView::writeScreenshot(const std::string& path) const { return writeRgbPng(path, readPixels()); }
+bool HeadlessGLView::writeScreenshot(const std::string& path) const {
+    return writeRgbPng(path, readPixels());
+}
 
 void HeadlessGLView::destroyContext() {
     if (context_ == nullptr) {

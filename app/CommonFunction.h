@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+class Animate;
+class Array;
+class MenuItemSprite;
+class Node;
+class String;
+} // namespace engine
+
+/// Shared services of every screen and game object: sound that honours the sound setting, the
+/// screen-scale factors, the score clock, frame animations, the release date, random numbers, angles.
+class CommonFunction {
+public:
+    // Sound. The play wrappers ask nothing of the sound engine while the saved sound setting is off
+    // (the effect forms then return 0); the others pass straight through.
+    static unsigned myEffectPlayWithFile(const char* path);
+    static unsigned myEffectPlayWithFile(const char* path, bool loop);
+    static void myBackgroundMusicPlayWithFile(const char* path);
+    static void myBackgroundMusicPlayWithFile(const char* path, bool loop);
+    static void myEffectSetVolume(float volume);
+    static void myBackgroundMusicSetVolume(float volume);
+    static void stopEffect(unsigned effectId);
+    /// Stops the music, keeping its data loaded.
+    static void stopBackPlayMusic();
+    static void stopAllMyEffects();
+
+    // Screen-scale factors, from the window size and target platform of this moment.
+    /// Fits the design size inside the window: the smaller of the width and height ratios.
+    static float getScaleRate();
+    /// getScaleRate() for lengths in the 320 × 480 grid (twice it except on the iPhone).
+    static float getAdjustRate();
+    /// Fits the design width to the window width.
+    static float getScaleRateFill();
+    /// getScaleRateFill() for lengths in the 320 × 480 grid.
+    static float getAdjustRateFill();
+    /// Height of the host's banner strip, in window points.
+    static float getAdHeight();
+    static float getValueOnScale(float value);
+    /// Whether the window is strictly narrower than tall.
+    static bool isOrientationPortrait();
+
+    /// The score clock "seconds:hundredths", such as 12:50 (autoreleased).
+    static engine::String* getFormatTimerString(float seconds);
+    /// Local midnight at the start of 9 June 2013, in seconds since the epoch.
+    static int getEntryReleaseDate();
+
+    /// A one-shot animation of the frames pattern(first) … pattern(last), counting down when
+    /// first > last, keeping the last frame at the end (autoreleased, not running).
+    static engine::Animate* createFrameAnimate(const char* pattern, int first, int last, float delay);
+    /// The same over frames named by an array of strings.
+    static engine::Animate* createFrameAnimate(engine::Array* names, float delay);
+    /// Makes a sprite show the named frame from the next frame update on.
+    static void setNodeFrameName(engine::Node* node, const char* frameName);
+    /// The same for the normal, selected and disabled images of a sprite menu item.
+    static void setNodeFrameName(engine::MenuItemSprite* menuItem, const char* frameName);
+
+    /// A pseudo-random integer from low to high, both included; the first call seeds the generator.
+    static int getRandInt(int low, int high);
+    /// Shuffles the array in place.
+    static void randomizedArray(engine::Array* array);
+    /// The direction from one point to another in degrees, clockwise from the positive x axis.
+    static float getAngle(engine::Point from, engine::Point to);
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/director/Application.h"
+
+/// The game's application object: created once by the first surface, it launches the game and
+/// pauses and resumes it around background and foreground. It holds no state of its own.
+class GameApplication : public engine::Application {
+public:
+    GameApplication() = default;
+    ~GameApplication() override = default;
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+};

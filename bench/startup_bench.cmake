@@ -1,0 +1,1 @@
+target_link_libraries(startup_bench PRIVATE pim_showcase)

@@ -1,0 +1,7 @@
+#pragma once
+
+/// The mode of a run; it selects the family of saved records. Every run is started in the normal mode.
+enum _GameMode : int {
+    GameModeNormal = 0,
+    GameModePremium = 1,
+};

@@ -1,0 +1,82 @@
+// The launch of the game, on a headless GL context, with the real assets.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "StoreFixture.h"
+#include "app/GameApplication.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingBackend.h"
+#include "engine/base/FileUtils.h"
+#include "engine/director/Director.h"
+#include "engine/platform/headless/HeadlessGLView.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "screens/TitleLayer.h"
+
+namespace {
+
+class GameLaunch : public StoreFixture {
+protected:
+    void launch(engine::TargetPlatform platform, bool highResolution) {
+        gl_ = engine::HeadlessGLView::create(640, 960);
+        ASSERT_TRUE(gl_);
+        engine::FileUtils::instance().setResourceRoot(PIM_SOURCE_DIR "/assets");
+        auto backend = std::make_unique<engine::RecordingBackend>();
+        audio_ = backend.get();
+        engine::AudioEngine::instance().setBackend(std::move(backend));
+        engine::Application::setTargetPlatformOverride(platform);
+        engine::Director::instance().setHighResolutionAvailable(highResolution);
+        engine::Director::instance().setFrameSize(engine::Size(640, 960));
+        ASSERT_TRUE(application_.run());
+    }
+    void TearDown() override {
+        engine::AudioEngine::instance().setBackend(nullptr);
+        engine::Application::setTargetPlatformOverride(std::nullopt);
+        StoreFixture::TearDown();
+    }
+
+    std::unique_ptr<engine::HeadlessGLView> gl_;
+    GameApplication application_;
+    engine::RecordingBackend* audio_ = nullptr;
+};
+
+TEST_F(GameLaunch, RunsTheTitleThenPreloadsSoundAndTheSharedSheets) {
+    launch(engine::TargetPlatform::Android, false);
+    engine::Director& director = engine::Director::instance();
+    EXPECT_EQ(director.getResourceDirectory(), "iphonehd");
+    EXPECT_DOUBLE_EQ(director.getAnimationInterval(), 1.0 / 60);
+    EXPECT_FALSE(director.isDisplayStats());
+    director.stepFrame(1.0 / 60);
+    ASSERT_NE(director.getRunningScene(), nullptr);
+    EXPECT_NE(dynamic_cast<TitleLayer*>(director.getRunningScene()->getChildren().at(0)), nullptr);
+    EXPECT_EQ(audio_->transcript(),
+              (std::vector<std::string>{"preloadMusic BGM_InGame.mp3", "preloadMusic BGM_Result.mp3",
+                                        "preloadMusic BGM_Title.mp3", "preloadEffect SE_Enter.mp3",
+                                        "preloadEffect SE_Alarm.mp3", "preloadEffect SE_DoorClose.mp3",
+                                        "preloadEffect SE_DoorOpen.mp3", "preloadEffect SE_FootL.mp3",
+                                        "preloadEffect SE_FootR.mp3", "preloadEffect Jingle_Congratulation.mp3"}));
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
+    for (const char* name : {"main_player_1.png", "main_congratulation.png", "help_help.png", "title_back_1.png"}) {
+        EXPECT_NE(frames.spriteFrameByName(name), nullptr) << name;
+    }
+}
+
+TEST_F(GameLaunch, AnIPhoneWithoutAHighResolutionScreenTakesTheSmallArt) {
+    launch(engine::TargetPlatform::IPhone, false);
+    EXPECT_EQ(engine::Director::instance().getResourceDirectory(), "iphone");
+}
+
+TEST_F(GameLaunch, AnIPhoneWithAHighResolutionScreenTakesTheLargeArt) {
+    launch(engine::TargetPlatform::IPhone, true);
+    EXPECT_EQ(engine::Director::instance().getResourceDirectory(), "iphonehd");
+}
+
+TEST_F(GameLaunch, AnIPadTakesTheLargeArt) {
+    launch(engine::TargetPlatform::IPad, false);
+    EXPECT_EQ(engine::Director::instance().getResourceDirectory(), "iphonehd");
+}
+
+} // namespace
