@@ -22,6 +22,11 @@ void announceButtons(engine::Node* node, int& number) {
                 engine::AudioEngine::instance().playEffect(kClick);
                 engine::log(engine::LogPriority::Info, "SHOWCASE", "button %d pressed", mine);
             });
+            engine::Size size = item->getContentSize();
+            engine::Point centre = item->convertToWorldSpace({size.width / 2, size.height / 2});
+            engine::log(engine::LogPriority::Info, "SHOWCASE", "button %d at %.0f %.0f", mine,
+                        static_cast<double>(centre.x), static_cast<double>(centre.y));
+            continue; // a toggle's own items are not buttons of their own
         }
         announceButtons(child, number);
     }

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,14 +19,20 @@ using desktoptest::runProgram;
 
 namespace {
 
-// The showcase's menu buttons on the default 720x1280 screen, in window points from the bottom left.
-std::string clickScript(const std::string& shot) {
-    return "30 touch 540 733  # back to game\n"
-           "40 touch 540 628  # title\n"
-           "50 touch 100 100  # the floor: no button\n"
-           "60 touch 540 515  # sound switch\n"
-           "89 shot " + shot + "\n"
-           "89 quit\n";
+struct Button {
+    int x, y;
+};
+
+/// The taps of the click test: every button in turn, with a tap on the floor between them.
+std::string clickScript(const std::vector<Button>& buttons, const std::string& shot) {
+    std::string script;
+    int frame = 30;
+    for (const Button& button : buttons) {
+        script += std::to_string(frame) + " touch " + std::to_string(button.x) + " " + std::to_string(button.y) + "\n";
+        script += std::to_string(frame + 5) + " touch 30 30  # the floor: no button\n";
+        frame += 10;
+    }
+    return script + std::to_string(frame) + " shot " + shot + "\n" + std::to_string(frame) + " quit\n";
 }
 
 class PimProgramTest : public ::testing::Test {
@@ -43,6 +51,31 @@ protected:
         args.insert(args.begin(), {PIM_PLAYER_BINARY, "--data-dir", path("data")});
         environment.push_back("SDL_AUDIODRIVER=dummy");
         return runProgram(args, environment, path("output.txt"));
+    }
+
+    /// Where the showcase says its buttons are ("SHOWCASE: button N at X Y").
+    std::vector<Button> buttons() {
+        Finished run = pim({"--headless", "--frames", "1"});
+        std::vector<Button> found;
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);) {
+            int number = 0;
+            Button button{};
+            if (std::sscanf(line.c_str(), "I SHOWCASE: button %d at %d %d", &number, &button.x, &button.y) == 3) {
+                found.push_back(button);
+            }
+        }
+        EXPECT_GE(found.size(), 2u) << run.output;
+        return found;
+    }
+
+    /// "SHOWCASE: button 1 pressed" … for each button, in order.
+    static std::string pressedLines(std::size_t count) {
+        std::string lines;
+        for (std::size_t i = 1; i <= count; ++i) {
+            lines += "I SHOWCASE: button " + std::to_string(i) + " pressed\n";
+        }
+        return lines;
     }
 
     std::filesystem::path dir;
@@ -90,13 +123,19 @@ TEST_F(PimProgramTest, HeadlessRunsGiveTheSameBytesTwice) {
 }
 
 TEST_F(PimProgramTest, ScriptedTapsRunTheButtonsHandlers) {
-    std::ofstream(path("click.txt")) << clickScript(path("last.png"));
+    std::vector<Button> all = buttons();
+    std::ofstream(path("click.txt")) << clickScript(all, path("last.png"));
     Finished run = pim({"--headless", "--input", path("click.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("SHOWCASE: button 1 pressed\nI SHOWCASE: button 2 pressed\nI SHOWCASE: button 3 "
-                              "pressed\n"),
-              std::string::npos)
-        << run.output;
+    // Each button once, in order, and nothing for the floor.
+    std::string pressed;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("pressed") != std::string::npos) {
+            pressed += line + "\n";
+        }
+    }
+    EXPECT_EQ(pressed, pressedLines(all.size())) << run.output;
 }
 
 TEST_F(PimProgramTest, BadCommandLinesAndScriptsStopWithAReason) {
@@ -127,13 +166,15 @@ TEST_F(PimProgramTest, WindowShowsTheSamePictureAndMouseClicksReachTheButtons) {
     if (display.display().empty()) {
         GTEST_SKIP() << "no Xvfb to open a window on";
     }
-    std::ofstream(path("window.txt")) << clickScript(path("window.png"));
-    std::ofstream(path("headless.txt")) << clickScript(path("headless.png"));
+    std::vector<Button> all = buttons();
+    std::ofstream(path("window.txt")) << clickScript(all, path("window.png"));
+    std::ofstream(path("headless.txt")) << clickScript(all, path("headless.png"));
     Finished window = pim({"--input", path("window.txt")}, {"DISPLAY=" + display.display()});
     Finished headless = pim({"--headless", "--input", path("headless.txt")});
     ASSERT_EQ(window.status, 0) << window.output;
     ASSERT_EQ(headless.status, 0) << headless.output;
-    EXPECT_NE(window.output.find("SHOWCASE: button 3 pressed"), std::string::npos) << window.output;
+    // The scripted finger takes the mouse's path in a window.
+    EXPECT_NE(window.output.find(pressedLines(all.size())), std::string::npos) << window.output;
 
     auto windowShot = engine::loadPngFile(path("window.png"));
     auto headlessShot = engine::loadPngFile(path("headless.png"));
