@@ -204,9 +204,10 @@ std::optional<Image> TextRasterizer::rasterize(const std::string& utf8, const Te
     if (face == nullptr) {
         return std::nullopt;
     }
-    auto pixels = static_cast<FT_UInt>(std::max(1L, std::lround(style.pixelSize)));
-    if (FT_Set_Pixel_Sizes(face, 0, pixels) != 0) {
-        log(LogPriority::Error, "RENDER", "font %s has no size %u", style.fontPath.c_str(), pixels);
+    // 26.6 points at 72 dpi are 26.6 pixels: fractional sizes (22 × an adjust rate) stay exact.
+    FT_F26Dot6 size = std::max(64L, std::lround(style.pixelSize * 64));
+    if (FT_Set_Char_Size(face, 0, size, 72, 72) != 0) {
+        log(LogPriority::Error, "RENDER", "font %s has no size %.2f", style.fontPath.c_str(), size / 64.0);
         return std::nullopt;
     }
     int boxWidth = static_cast<int>(std::lround(style.box.width));

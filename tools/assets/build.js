@@ -15,6 +15,7 @@ const { solve, startAlwaysSafe } = require('./lib/solver');
 const { roomPicture, Art } = require('./lib/roompic');
 const { particles, toXml } = require('./lib/particles');
 const { readme } = require('./readme');
+const { screenPictures } = require('./lib/screens');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const ASSETS = path.join(ROOT, 'assets');
@@ -52,7 +53,13 @@ async function buildRooms(onlyRoom) {
     const r = M.convert(id, plist.parse(plist.build(data[`ROOM_${id}`])));
     const safe = startAlwaysSafe(r);
     const way = solve(r);
-    const note = way.ok ? `cleared at best in ${way.time.toFixed(1)} s` : `NOT CLEARABLE: ${way.reason}`;
+    // the slowest walk (part of the top speed) that still gets through with a
+    // 16 px margin: a measure of how much the room asks of the player
+    let pace = 0;
+    for (const speed of [0.15, 0.25, 0.35, 0.5, 0.65, 0.8]) {
+      if (solve(r, { margin: 16, speed }).ok) { pace = speed; break; }
+    }
+    const note = way.ok ? `cleared at best in ${way.time.toFixed(1)} s; needs ${pace ? `${Math.round(pace * 100)} % of top speed` : 'more than 80 % of top speed with a 16 px margin'}` : `NOT CLEARABLE: ${way.reason}`;
     console.log(`room ${id}: ${r.floors} floors, ${note}${safe.ok ? '' : `; start seen by ${safe.what} at ${safe.t.toFixed(2)} s`}`);
     if (!way.ok || !safe.ok) bad++;
     const pic = await roomPicture(r, art, { title: `ROOM ${id}`, note: ROOMS[id - 1].idea, path: way.ok ? way.path : null });
@@ -71,6 +78,19 @@ async function main() {
       fs.writeFileSync(path.join(ASSETS, p.textureFile), p.png);
       console.log(`particles ${p.file}`);
     }
+  }
+  if (only === 'screens' || !only) {
+    const art = new Art([...room, ...actors], 1);
+    const r = M.convert(3, plist.parse(plist.build(stage().ROOM_3)));
+    const roomCv = await roomPicture(r, art, { t: 1.2, bare: true });
+    // the window shows the room from the top of the banner strip (100 px) up
+    const { canvas } = require('./lib/gfx');
+    const win = canvas(640, 960);
+    win.getContext('2d').drawImage(roomCv, 0, 960 - roomCv.height - 100);
+    const { pictures, overview } = await screenPictures([...room, ...actors, ...hud, ...screens.help, ...screens.title, ...screens.ending], win);
+    for (const p of pictures) fs.writeFileSync(path.join(OUT, `screen_${p.name}.png`), p.png);
+    fs.writeFileSync(path.join(OUT, 'screens.png'), overview);
+    if (only) return;
   }
   if (only === 'rooms' || !only) {
     const bad = await buildRooms(Number(process.argv[3]) || 0);

@@ -10,9 +10,10 @@ cd "$here"
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules ]; then
     npm ci --no-audit --no-fund
 fi
-node build.js
-node sounds.js "$root/assets"
+# the font first: the screen previews draw their labels with it
 mkdir -p "$root/assets/ttf_fonts"
 /usr/bin/python3 font.py "$root/assets/ttf_fonts/Marbel_Man.ttf"
 cp licences/OFL-1.1.txt "$root/assets/ttf_fonts/OFL.txt"
+node build.js
+node sounds.js "$root/assets"
 echo "assets rebuilt in $root/assets"

@@ -31,7 +31,8 @@ the game only copies these files.
 fonts-mplus and Debian's python3 with fonttools are needed; the npm packages
 are pinned by \`tools/assets/package-lock.json\`). The same sources give the same
 bytes. It also writes preview pictures into \`tools/assets/out/\` (not kept in
-git): a contact sheet per sprite sheet and a picture of every room, with the
+git): a contact sheet per sprite sheet, mock-ups of every screen laid out as
+the game lays it out (\`screens.png\`), and a picture of every room, with the
 patrols, camera sweeps, blocking shapes and a way through. The build stops if a
 room has no way through that keeps clear of every sight by a margin, or if a
 guard or camera can see the start point at any moment.

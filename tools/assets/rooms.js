@@ -22,118 +22,154 @@ const guard = (dir, x, y, dist, speed, stop = 1, delay = 0) => ({ DIRECTION: dir
 // straight into the room, clockwise; move: the sweep; speed: 360 = 1 s a half.
 const cam = (x, y, start, move, speed, stop = 0.5, delay = 0) => ({ START_ANGLE: start, MOVE_ANGLE: move, X: x, Y: y, SPEED: speed, STOPTIME: stop, STARTDELAY: delay });
 
+// A row of furniture across the hall at height y, laid out from the left wall
+// by the widths of the pictures: "D" desk (against a wall, so first or last),
+// "c" crate, "t" table, "_1.5" a gap that wide, "_" a gap taking what is left.
+// Pictures side by side touch; their blocking shapes overlap.
+function row(y, spec) {
+  const widths = { D: 2, c: 1.75, t: 3 };
+  const tokens = spec.trim().split(/\s+/);
+  const width = (t) => (t === '_' ? 0 : t[0] === '_' ? Number(t.slice(1)) : widths[t]);
+  const fixed = tokens.reduce((sum, t) => sum + width(t), 0);
+  const free = tokens.filter((t) => t === '_').length;
+  const fill = free ? (9 - fixed) / free : 0;
+  if (fill < 0 || fixed > 9 + 1e-9) throw new Error(`row "${spec}" is wider than the hall`);
+  let x = 0.5;
+  const boxes = [];
+  for (const t of tokens) {
+    const w = t === '_' ? fill : width(t);
+    if (t === 'D') boxes.push(desk(x < 5 ? 1.5 : 8.5, y));
+    else if (t === 'c') boxes.push(crate(x + w / 2, y));
+    else if (t === 't') boxes.push(table(x + w / 2, y));
+    x += w;
+  }
+  return boxes;
+}
+
+// Rows of crates two cells high with two-cell lanes between them, the gaps
+// at alternating ends: the way zigzags along the lanes.
+const LEFT_GAP = 'c _ c c c';
+const RIGHT_GAP = 'c c c _ c';
+const MID_GAP = 'c c _ c c';
+
+function zigzag(y0, rows, firstGap) {
+  const out = [];
+  for (let i = 0; i < rows; i++) out.push(...row(y0 + 4 * i, (i % 2 === 0) === (firstGap === 'right') ? RIGHT_GAP : LEFT_GAP));
+  return out;
+}
+
 const ROOMS = [
   {
     idea: 'One guard walks to and fro across the hall: wait until it has passed, then slip behind its back.',
     floors: 1,
-    boxes: [crate(1.7, 12.2), crate(8.3, 12.2), desk(8.5, 4.5)],
+    boxes: [...row(12.2, 'c _ c'), desk(8.5, 4.5)],
     guards: [guard(R, 1.5, 8, 7, 1.2, 1.5)],
     cams: [],
   },
   {
-    idea: 'An office: desks narrow the hall to an aisle where a guard paces up and down; follow it while it walks away.',
+    idea: 'Desks and crates close the hall but for one way through, and a guard walks to and fro beyond it: go through behind its back.',
     floors: 1,
-    boxes: [desk(1.5, 6), desk(8.5, 6), desk(1.5, 10.5), desk(8.5, 10.5)],
-    guards: [guard(U, 5, 4, 7, 1.5, 1)],
+    boxes: [...row(6.5, 'D c _ D'), crate(1.4, 12.4)],
+    guards: [guard(R, 1.2, 9.6, 7.6, 1.4, 1)],
     cams: [],
   },
   {
-    idea: 'The first camera: a row of furniture leaves one gap by the left wall, and the camera above it sweeps across the gap.',
+    idea: 'The first camera: a row of furniture leaves a gap by the left wall, and the camera above it rests its circle on the gap, then looks away.',
     floors: 1,
-    boxes: [table(5, 7.5), crate(8.3, 7.5)],
-    guards: [guard(L, 8.5, 11.5, 4.5, 1.2, 1.5)],
-    cams: [cam(0, 9.8, 20, 70, 540, 0.6)],
+    boxes: [...row(7, '_ c t D'), crate(8.6, 12.2)],
+    guards: [],
+    cams: [cam(0, 9.2, 30, 80, 450, 1)],
   },
   {
-    idea: 'Two floors high: two guards cross the hall at different heights and speeds; stop between them and time the second crossing.',
+    idea: 'Two floors, two doors in rows of crates, and above each a guard pacing up and down, looking into the door on its way back: go through behind its back, then step aside.',
     floors: 2,
-    boxes: [desk(8.5, 4.5), crate(1.7, 15), crate(8.3, 15), desk(1.5, 24)],
-    guards: [guard(R, 1.2, 9, 7.6, 1.4, 1), guard(L, 8.8, 20, 7.6, 2, 0.8, 1)],
+    boxes: [...row(6, MID_GAP), ...row(18, LEFT_GAP), desk(8.5, 25)],
+    guards: [guard(D, 5, 11, 3.5, 1.4, 1), guard(D, 3.25, 23.8, 4, 1.6, 0.8, 0.5)],
     cams: [],
   },
   {
-    idea: 'Crossfire: cameras on both walls watch a narrow corridor between tables; pass each one while it looks the other way.',
+    idea: 'Crossfire: two gaps by the walls, each watched by a camera on its wall, and a guard pacing up and down between them.',
     floors: 2,
-    boxes: [table(5, 8), table(5, 19), crate(8.3, 13.5), crate(1.7, 13.5)],
-    guards: [guard(D, 5, 26, 4, 1.2, 1.2)],
-    cams: [cam(0, 10.5, -30, 60, 540, 0.5), cam(10, 16.5, -30, 60, 450, 0.5, 0.7)],
+    boxes: [...row(7, '_ c t D'), ...row(18, 'D t c _'), desk(8.5, 25)],
+    guards: [guard(U, 5, 10, 5, 1.3, 1)],
+    cams: [cam(0, 9.2, 30, 80, 360, 1), cam(10, 20.2, 30, 80, 360, 1, 0.7)],
   },
   {
-    idea: 'The storeroom: crates make a zigzag; one guard walks up the left lane and one down the right, so go up the lane whose guard walks ahead of you.',
+    idea: 'The storeroom: rows of crates make narrow lanes with doors at alternate ends, and a guard walks each lane: follow it along, never meet it.',
     floors: 2,
-    boxes: [crate(3.5, 6.5), table(6.7, 11.5), crate(2.2, 16.5), crate(4.6, 16.5), table(6.7, 22.5)],
-    guards: [guard(U, 1.3, 4, 20, 1.6, 1), guard(D, 8.7, 25, 19, 1.6, 1, 2)],
+    boxes: [...zigzag(6, 3, 'right'), crate(8.4, 22.5), desk(1.5, 25.5)],
+    guards: [guard(L, 8.8, 8, 7.6, 1.6, 0.8), guard(R, 1.2, 12, 7.6, 1.7, 0.8, 1)],
     cams: [],
   },
   {
-    idea: 'The guarded door: a guard walks back and forth right in front of the exit while a camera sweeps the approach.',
+    idea: 'The guarded door: a guard paces across the exit itself, a camera watches the last gap and another guard looks down into the first door.',
     floors: 2,
-    boxes: [desk(1.5, 7), desk(8.5, 11), table(5, 17)],
-    guards: [guard(R, 2.5, 26.5, 5, 1.6, 0.6), guard(U, 5, 4, 6, 1.3, 1)],
-    cams: [cam(10, 21, 0, 50, 600, 0.4)],
+    boxes: [...row(8, MID_GAP), ...row(19, 'D t c _')],
+    guards: [guard(D, 5, 13.5, 3.8, 1.5, 0.8), guard(R, 2.6, 26.6, 4.8, 1.6, 0.6)],
+    cams: [cam(10, 21.2, 30, 80, 400, 0.8)],
   },
   {
-    idea: 'The long hall: three guards on staggered beats cross a bare hall; move from gap to gap.',
+    idea: 'The long hall: three quick guards on staggered beats cross a bare hall; move from one safe gap to the next.',
     floors: 2,
-    boxes: [crate(1.7, 6), crate(8.3, 6), crate(1.7, 22), crate(8.3, 22)],
-    guards: [guard(R, 1.2, 10, 7.6, 2, 0.5), guard(L, 8.8, 15, 7.6, 2.2, 0.5, 1.5), guard(R, 1.2, 20, 7.6, 2.4, 0.5, 0.5)],
+    boxes: [...row(5, 'c _ c'), ...row(24.5, 'c _ c')],
+    guards: [guard(R, 1.2, 9, 7.6, 2.6, 0.4), guard(L, 8.8, 14, 7.6, 2.9, 0.4, 1.5), guard(R, 1.2, 19, 7.6, 3.2, 0.4, 0.5)],
     cams: [],
   },
   {
-    idea: 'Three floors of offices: a desk maze with a pacing guard in each aisle and a camera over the middle door.',
+    idea: 'Three floors: a storeroom of four lanes, each with its guard, then a camera door, then a door with a guard looking down into it.',
     floors: 3,
-    boxes: [desk(1.5, 5), desk(8.5, 9), table(3.5, 14), desk(8.5, 19), desk(1.5, 24), table(6.5, 31), desk(1.5, 37)],
-    guards: [guard(U, 5.2, 4.5, 4.5, 1.6, 0.8), guard(L, 8.6, 16.5, 6.5, 2, 0.8, 0.5), guard(U, 5, 22, 6, 1.8, 0.6, 1), guard(R, 1.4, 34, 7.2, 2, 0.6)],
-    cams: [cam(10, 26.5, 10, 60, 600, 0.5)],
+    boxes: [...zigzag(6, 5, 'right'), ...row(30, '_ c t D'), ...row(37, MID_GAP)],
+    guards: [guard(L, 8.8, 8, 7.6, 1.8, 0.6), guard(R, 1.2, 12, 7.6, 1.9, 0.6, 0.8), guard(L, 8.8, 16, 7.6, 2, 0.6, 0.3), guard(R, 1.2, 20, 7.6, 2.1, 0.6, 1.1), guard(D, 5, 42, 3.4, 1.7, 0.6)],
+    cams: [cam(0, 32.2, 30, 80, 360, 1)],
   },
   {
-    idea: 'The camera gallery: five cameras along both walls sweep at different speeds; the safe line zigzags between them.',
+    idea: 'The camera gallery: cameras on both walls rest their circles on gaps that alternate from side to side, each to its own beat.',
     floors: 3,
-    boxes: [crate(5, 9), crate(5, 20), crate(5, 31)],
-    guards: [guard(D, 5, 40, 4, 1.4, 1)],
-    cams: [cam(0, 6, -40, 80, 600, 0.3), cam(10, 12, -40, 80, 540, 0.3, 0.5), cam(0, 17, -40, 80, 480, 0.3, 1), cam(10, 24, -40, 80, 600, 0.3), cam(0, 29, -40, 80, 420, 0.3, 0.4), cam(10, 35, -40, 80, 480, 0.3, 0.8)],
+    boxes: [...row(6, '_ c t D'), ...row(13, 'D t c _'), ...row(20, '_ c t D'), ...row(27, 'D t c _'), ...row(34, '_ c t D')],
+    guards: [guard(L, 8.8, 40.5, 7.6, 1.8, 0.6)],
+    cams: [cam(0, 8.2, 30, 80, 360, 1), cam(10, 15.2, 30, 80, 330, 1, 0.4), cam(0, 22.2, 30, 80, 300, 1.1, 0.8), cam(10, 29.2, 30, 80, 300, 1.1, 0.2), cam(0, 36.2, 30, 80, 280, 1.2, 0.6)],
   },
   {
-    idea: 'The archive: long shelves of tables split the hall into lanes; guards walk the lanes and turn at their ends, so wait in the gaps.',
+    idea: 'The archive: sentries stand above the doors and turn about on the spot; go through while one looks up, then pass it while it looks down.',
     floors: 3,
-    boxes: [table(2.6, 8), table(7.4, 13), table(2.6, 18), table(7.4, 23), table(2.6, 28), table(7.4, 33)],
-    guards: [guard(R, 5, 10.5, 4, 1.5, 1), guard(L, 5, 15.5, 4, 1.7, 1, 1), guard(R, 5, 20.5, 4, 1.9, 0.8), guard(L, 5, 25.5, 4, 2, 0.8, 1), guard(R, 5, 30.5, 4, 2.2, 0.6, 0.5)],
-    cams: [cam(0, 38, 0, 60, 600, 0.5)],
+    boxes: [...row(6, MID_GAP), ...row(15.5, MID_GAP), ...row(25, MID_GAP), ...row(34.5, MID_GAP)],
+    guards: [guard(U, 5, 8.4, 0, 1, 1.2), guard(D, 5, 17.9, 0, 1, 1, 0.6), guard(U, 5, 27.4, 0, 1, 0.9, 0.3), guard(D, 5, 36.9, 0, 1, 0.8)],
+    cams: [],
   },
   {
-    idea: 'The vault corridor: pairs of guards walk towards each other and apart again; cross when they turn their backs.',
+    idea: 'The vault corridor: pairs of guards walk towards each other and meet right over the doors; go through when they part. Cameras watch the side doors above.',
     floors: 3,
-    boxes: [desk(1.5, 4.5), desk(8.5, 4.5), crate(5, 15), crate(5, 29)],
-    guards: [guard(R, 1.2, 10, 3.3, 1.2, 1.2), guard(L, 8.8, 10, 3.3, 1.2, 1.2), guard(R, 1.2, 22, 3.3, 1.6, 0.8, 0.4), guard(L, 8.8, 22, 3.3, 1.6, 0.8, 0.4), guard(U, 5, 34, 5, 1.5, 1)],
-    cams: [cam(0, 16.5, -20, 40, 450, 0.4), cam(10, 27.5, -20, 40, 450, 0.4, 1)],
+    boxes: [...row(6, MID_GAP), ...row(10, MID_GAP), ...row(18, MID_GAP), ...row(22, MID_GAP), ...row(31, '_ c t D')],
+    guards: [guard(R, 1.2, 8, 3.3, 1.5, 0.8), guard(L, 8.8, 8, 3.3, 1.5, 0.8), guard(R, 1.2, 20, 3.3, 1.9, 0.6, 0.5), guard(L, 8.8, 20, 3.3, 1.9, 0.6, 0.5), guard(D, 5, 41, 5, 2, 0.5)],
+    cams: [cam(0, 33.2, 30, 80, 330, 1)],
   },
   {
-    idea: 'Four floors: the guards speed up floor by floor and cameras watch every turn of the desk maze.',
+    idea: 'Four floors: lanes, pacing guards, a sentry and camera doors in turn, and the guards speed up floor by floor.',
     floors: 4,
-    boxes: [desk(8.5, 5), table(3.5, 10), desk(1.5, 17), table(6.5, 22), desk(8.5, 29), crate(2.2, 34), crate(4.6, 34), desk(1.5, 42), table(6.5, 48), desk(8.5, 54)],
-    guards: [guard(R, 4.5, 7.5, 3.6, 1.5, 0.8), guard(U, 4, 13, 6, 1.8, 0.6), guard(L, 8.8, 25.5, 6.5, 2.2, 0.5), guard(U, 7.5, 36, 4.5, 2.2, 0.5, 1), guard(R, 1.2, 45, 7.2, 2.5, 0.4), guard(L, 8.8, 51.5, 6, 2.8, 0.4, 0.7)],
-    cams: [cam(0, 19, 0, 60, 540, 0.4), cam(10, 32, -30, 60, 480, 0.4), cam(0, 39, -20, 60, 420, 0.3, 0.5)],
+    boxes: [...zigzag(6, 3, 'left'), ...row(20, MID_GAP), ...row(28, '_ c t D'), ...row(36, MID_GAP), ...zigzag(44, 3, 'right')],
+    guards: [guard(R, 1.2, 8, 7.6, 2, 0.6), guard(L, 8.8, 12, 7.6, 2.2, 0.5, 0.6), guard(D, 5, 25.5, 3.6, 2, 0.5), guard(U, 5, 38.4, 0, 1, 0.8), guard(L, 8.8, 46, 7.6, 2.4, 0.4), guard(R, 1.2, 50, 7.6, 2.6, 0.4, 0.9)],
+    cams: [cam(0, 30.2, 30, 80, 330, 1)],
   },
   {
-    idea: 'The security floor: cameras in pairs face each other across the hall while guards cut between them.',
+    idea: 'The security floor: every gap by a wall has a camera resting on it and a quick guard pacing above it.',
     floors: 4,
-    boxes: [crate(1.7, 8), crate(8.3, 8), table(5, 16), crate(1.7, 24), crate(8.3, 24), table(5, 32), crate(1.7, 40), crate(8.3, 40), table(5, 48)],
-    guards: [guard(R, 1.2, 12, 7.6, 2.4, 0.5), guard(L, 8.8, 20, 7.6, 2.6, 0.4, 0.8), guard(R, 1.2, 28, 7.6, 2.8, 0.4, 0.3), guard(L, 8.8, 36, 7.6, 3, 0.3, 1), guard(R, 1.2, 44, 7.6, 3, 0.3, 0.5), guard(D, 5, 56, 3, 1.5, 1)],
-    cams: [cam(0, 14, -30, 60, 480, 0.3), cam(10, 14, -30, 60, 480, 0.3, 0.6), cam(0, 30, -30, 60, 420, 0.3, 0.3), cam(10, 30, -30, 60, 420, 0.3, 0.9), cam(0, 46, -30, 60, 360, 0.3), cam(10, 46, -30, 60, 360, 0.3, 0.5)],
+    boxes: [...row(6, '_ c t D'), ...row(17, 'D t c _'), ...row(28, '_ c t D'), ...row(39, 'D t c _'), ...row(50, '_ c t D')],
+    guards: [guard(D, 1.4, 12.5, 4, 2, 0.5), guard(D, 8.6, 23.5, 4, 2.2, 0.5, 0.4), guard(D, 1.4, 34.5, 4, 2.4, 0.4, 0.2), guard(D, 8.6, 45.5, 4, 2.6, 0.4, 0.6), guard(R, 2.6, 56.6, 4.8, 2.4, 0.3)],
+    cams: [cam(0, 8.2, 30, 80, 330, 1), cam(10, 19.2, 30, 80, 320, 1, 0.5), cam(0, 30.2, 30, 80, 310, 1, 0.2), cam(10, 41.2, 30, 80, 300, 1, 0.7), cam(0, 52.2, 30, 80, 290, 1, 0.4)],
   },
   {
-    idea: 'The summit: everything at once, fast guards in every direction and sweeping cameras on both walls, with only short safe pauses.',
+    idea: 'The summit: quick guards in narrow lanes, a sentry, pacing guards over the doors, camera doors on both walls and a guard at the exit.',
     floors: 4,
-    boxes: [desk(1.5, 5), desk(8.5, 5), table(5, 11), crate(1.7, 17), crate(8.3, 17), desk(1.5, 26), table(6.5, 30), crate(2.4, 36), desk(8.5, 40), table(3.5, 46), desk(8.5, 52)],
-    guards: [guard(U, 5, 4.3, 4, 2.4, 0.4), guard(R, 1.2, 14, 7.6, 3, 0.3), guard(L, 8.8, 21, 7.6, 3.2, 0.3, 0.6), guard(D, 4, 33, 5, 2.6, 0.3, 0.4), guard(R, 4.5, 38, 3, 2.5, 0.3), guard(L, 8.8, 43.5, 7.6, 3.4, 0.2, 0.2), guard(U, 6.5, 49, 4.5, 2.6, 0.3, 0.8)],
-    cams: [cam(0, 12, -20, 70, 420, 0.2), cam(10, 19, -35, 70, 360, 0.2, 0.5), cam(0, 28.5, 0, 60, 360, 0.2), cam(10, 35, -30, 70, 400, 0.2, 0.3), cam(0, 41, -20, 60, 360, 0.2, 0.6), cam(10, 48.5, -30, 70, 330, 0.2)],
+    boxes: [...zigzag(6, 4, 'right'), ...row(24, MID_GAP), ...row(33, 'D t c _'), ...zigzag(41, 3, 'left'), ...row(53, 'D _ D')],
+    guards: [guard(L, 8.8, 8, 7.6, 2.3, 0.4), guard(R, 1.2, 12, 7.6, 2.5, 0.4, 0.7), guard(L, 8.8, 16, 7.6, 2.7, 0.3, 0.2), guard(D, 5, 28.4, 0, 1, 0.6), guard(R, 1.2, 43, 7.6, 2.8, 0.3), guard(L, 8.8, 47, 7.6, 3, 0.3, 0.5), guard(R, 2.6, 56.6, 4.8, 2.6, 0.3)],
+    cams: [cam(10, 35.2, 30, 80, 300, 1), cam(0, 55, 10, 60, 300, 0.6, 0.2)],
   },
 ];
 
 // Values in the units the stage file uses for room `id`.
 function toFile(id, room) {
-  const pos = id <= 7 ? 1 : 32;
-  const q = (v) => Math.round(v * pos * 2) / 2;
+  // cells to two decimals; design units to half a unit
+  const q = id <= 7 ? (v) => Math.round(v * 100) / 100 : (v) => Math.round(v * 64) / 2;
   return {
     FLOOR: Array.from({ length: room.floors }, (_, i) => i + 1),
     BOX: room.boxes.map((b) => ({ X: q(b.X), Y: q(b.Y), TYPE: b.TYPE })),

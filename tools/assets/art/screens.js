@@ -1,7 +1,7 @@
 'use strict';
 // The title, result and help screens.
 
-const { C, fillRound, circle, poly, label, button, iconPlate, roundRect, ellipse, hash } = require('../lib/gfx');
+const { C, canvas, fillRound, circle, poly, label, button, iconPlate, roundRect, ellipse, hash } = require('../lib/gfx');
 const { panel, star, phone } = require('./hud');
 const actors = require('./actors');
 const roomArt = require('./room');
@@ -17,14 +17,14 @@ function drawItem(ctx, list, name, x, y, { rotation = 0, scale = 1, ax = 0.5, ay
   ctx.scale(scale, scale);
   ctx.translate(-ax * it.w, -(1 - ay) * it.h);
   if (tint) {
-    // draw the white sight sprites in their in-game colour
-    ctx.save();
-    it.draw(ctx);
-    ctx.globalCompositeOperation = 'source-atop';
-    ctx.fillStyle = tint;
-    ctx.globalAlpha = 0.75 * alpha;
-    ctx.fillRect(0, 0, it.w, it.h);
-    ctx.restore();
+    // the white sight sprites in their in-game colour, tinted on their own
+    const off = canvas(it.w, it.h);
+    const o = off.getContext('2d');
+    it.draw(o);
+    o.globalCompositeOperation = 'source-atop';
+    o.fillStyle = tint;
+    o.fillRect(0, 0, it.w, it.h);
+    ctx.drawImage(off, 0, 0);
   } else {
     it.draw(ctx);
   }
@@ -95,7 +95,7 @@ const glyphs = {
   },
 };
 
-const ICON = 88;
+const ICON = 80;
 const icon = (glyph, colors) => (ctx) => iconPlate(ctx, ICON, glyphs[glyph], colors);
 const RED = { face: C.red500, base: C.red700 };
 const NAVY = { face: C.navy500, base: C.navy700 };
@@ -187,16 +187,14 @@ function titleLogo(ctx) {
   label(ctx, 'SNEAK TO THE TOP', w / 2, 220, { size: 34, font: 'PimBold', color: C.yellow300, letterSpacing: 4 });
   // the agent peeking over the plate
   drawItem(ctx, actors, 'main_player_1.png', w - 80, 40, { scale: 1.6 });
-  drawItem(ctx, actors, 'main_sector.png', 80, 44, { scale: 0.6, rotation: 60, ay: 0, tint: C.yellow500 });
-  drawItem(ctx, actors, 'main_enemy3_1.png', 80, 44, { scale: 1.3, rotation: 60 });
 }
 
 function popup(ctx) {
   const w = 520;
   const h = 460;
   panel(ctx, w, h);
-  label(ctx, 'SAVED RUN', 200, 70, { size: 40, color: C.yellow500, outline: C.ink, outlineWidth: 8 });
-  label(ctx, 'Start again, or go on', 200, 118, { size: 24, font: 'PimBold', color: C.steel });
+  label(ctx, 'SAVED RUN', 210, 54, { size: 40, color: C.yellow500, outline: C.ink, outlineWidth: 8 });
+  label(ctx, 'Start again, or go on?', 210, 94, { size: 24, font: 'PimBold', color: C.steel });
 }
 
 function clear(ctx) {
@@ -343,8 +341,8 @@ function helpImage(ctx) {
     drawItem(c, actors, 'main_player_2.png', x + 36, y + 8, { rotation: 30, scale: 0.9 });
   }, 'TILT TO MOVE', 'Lean the phone the way to go.');
   helpRow(ctx, 206, (c, x, y) => {
-    drawItem(c, actors, 'main_sector.png', x - 36, y + 10, { ay: 0, rotation: 90, scale: 0.62, tint: C.yellow500 });
-    drawItem(c, actors, 'main_enemy3_1.png', x - 36, y + 10, { rotation: 90, scale: 0.9 });
+    drawItem(c, actors, 'main_sector.png', x - 40, y + 6, { ay: 0, rotation: 90, scale: 0.5, tint: C.yellow500 });
+    drawItem(c, actors, 'main_enemy3_1.png', x - 40, y + 6, { rotation: 90, scale: 0.9 });
   }, 'AVOID THE CONES', 'Guards see what is in their light.');
   helpRow(ctx, 332, (c, x, y) => {
     drawItem(c, actors, 'main_camera_sector.png', x - 58, y, { ay: 0, rotation: 90, scale: 0.52 });

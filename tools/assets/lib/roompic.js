@@ -51,16 +51,17 @@ function put(ctx, art, name, x, y, { ax = 0.5, ay = 0.5, rotation = 0, flip = fa
   ctx.restore();
 }
 
-async function roomPicture(room, art, { t = 0, title = '', path = null, note = '' } = {}) {
+async function roomPicture(room, art, { t = 0, title = '', path = null, note = '', bare = false } = {}) {
   const k = art.scale;
   const H = room.height;
   const W = room.width;
-  const cv = canvas(W * k, H * k + 60);
+  const head = bare ? 0 : 60;
+  const cv = canvas(W * k, H * k + head);
   const ctx = cv.getContext('2d');
   ctx.fillStyle = C.navy900;
   ctx.fillRect(0, 0, cv.width, cv.height);
   ctx.save();
-  ctx.translate(0, 60);
+  ctx.translate(0, head);
   ctx.beginPath();
   ctx.rect(0, 0, W * k, H * k);
   ctx.clip();
@@ -101,6 +102,10 @@ async function roomPicture(room, art, { t = 0, title = '', path = null, note = '
   draws.sort((a, b) => a.z - b.z || a.i - b.i);
   for (const d of draws) d.fn();
 
+  if (bare) {
+    ctx.restore();
+    return cv;
+  }
   // overlays: patrol lines, camera sweeps, blocking shapes, a way through
   const P = (x, y) => [x * k, (H - y) * k];
   ctx.lineWidth = 2;

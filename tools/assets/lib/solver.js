@@ -8,11 +8,15 @@
 const M = require('./roommodel');
 
 const CELL = 16;
-const DT = 1 / 30;
-const MARGIN_GUARD = { r: 8, a: 4 };
-const MARGIN_CAMERA = { r: 8 };
+const DT_CHECK = 1 / 30;
 
-function solve(room, { horizon = 60 } = {}) {
+function solve(room, { horizon = 60, margin = 8, speed = 0.8, startAt = 0 } = {}) {
+  // sight is tested every 1/30 s; the agent may step one cell on the steps
+  // that its pace (`speed` times the top speed of 600 px/s) allows
+  const DT = DT_CHECK;
+  const cellsPerStep = (600 * speed * DT) / CELL;
+  const MARGIN_GUARD = { r: margin, a: margin / 2 };
+  const MARGIN_CAMERA = { r: margin };
   const cols = Math.ceil(room.width / CELL);
   const rows = Math.ceil((room.height + 16) / CELL);
   const n = cols * rows;
@@ -47,12 +51,15 @@ function solve(room, { horizon = 60 } = {}) {
     const next = new Uint8Array(n);
     const from = new Int32Array(n).fill(-1);
     let any = false;
+    // the agent stands at the start until `startAt` (play begins whenever the
+    // player tilts), then walks at its pace
+    const reach = t > startAt && Math.floor(s * cellsPerStep) > Math.floor((s - 1) * cellsPerStep) ? 1 : 0;
     for (let i = 0; i < n; i++) {
       if (!cur[i]) continue;
       const r0 = Math.floor(i / cols);
       const c0 = i % cols;
-      for (let dr = -1; dr <= 1; dr++) {
-        for (let dc = -1; dc <= 1; dc++) {
+      for (let dr = -reach; dr <= reach; dr++) {
+        for (let dc = -reach; dc <= reach; dc++) {
           const r = r0 + dr;
           const c = c0 + dc;
           if (r < 0 || c < 0 || r >= rows || c >= cols) continue;
@@ -93,7 +100,7 @@ function tracePath(parent, j, cols) {
 // seconds (play may begin whenever the player tilts).
 function startAlwaysSafe(room, horizon = 60) {
   const p = M.startPoint();
-  for (let t = 0; t <= horizon; t += DT) {
+  for (let t = 0; t <= horizon; t += DT_CHECK) {
     for (const g of room.guards) if (M.guardSees(M.guardAt(g, t), p.x, p.y)) return { ok: false, t, what: `guard ${g.index + 1}` };
     for (const c of room.cameras) if (M.cameraSees(c, M.cameraAt(c, t), p.x, p.y)) return { ok: false, t, what: `camera ${c.index + 1}` };
   }

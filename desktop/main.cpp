@@ -1,0 +1,33 @@
+#include <cstdio>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "desktop/Player.h"
+#include "desktop/PlayerOptions.h"
+#include "desktop/ShowcaseApplication.h"
+
+namespace {
+
+/// What `pim` plays.
+pim::PlayedGame playedGame() {
+    return {.createApplication = [] { return std::make_unique<pim::ShowcaseApplication>(); },
+            .surfaceRecreated = {}};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    pim::ParsedOptions parsed = pim::parsePlayerOptions(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "pim: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(pim::playerUsage().c_str(), stdout);
+        return 0;
+    }
+    pim::Player player(parsed.options);
+    return player.run(playedGame());
+}
