@@ -13,6 +13,7 @@
 #include "engine/base/String.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/ParticleEmitter.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/storage/PlistReader.h"
 
 using namespace engine;
@@ -185,6 +186,16 @@ TEST_F(ParticleTextureTest, TextureComesFromTheFileOrTheEmbeddedData) {
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->getPixelsWide(), 16);
         EXPECT_EQ(texture->getPixelsHigh(), 16);
+    }
+}
+
+TEST_F(ParticleTextureTest, MissingOrEmptyParticleFilesGiveNoSystem) {
+    for (const char* name : {"particles/absent.plist", "damaged.png"}) {
+        std::string errors;
+        setLogSink([&](LogPriority, std::string_view, std::string_view message) { errors.append(message); });
+        EXPECT_EQ(ParticleSystem::create(name), nullptr) << name;
+        setLogSink({});
+        EXPECT_NE(errors.find(name), std::string::npos) << errors;
     }
 }
 
