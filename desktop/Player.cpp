@@ -14,6 +14,7 @@
 #include "engine/base/Random.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
+#include "engine/director/SharedGLView.h"
 #include "engine/platform/desktop/HostLog.h"
 #include "engine/platform/desktop/SdlInput.h"
 #include "engine/platform/desktop/SdlWindowView.h"
@@ -117,7 +118,9 @@ int Player::setUp(const PlayedGame& game) {
     director.setRenderer(renderer_.get());
     director.setHighResolutionAvailable(options_.device.highResolution);
     director.setContentScaleFactor(1); // the game asks for high resolution itself
-    director.setOpenGLView(options_.headless ? static_cast<engine::GLView*>(headless_.get()) : window_.get());
+    engine::GLView* view = options_.headless ? static_cast<engine::GLView*>(headless_.get()) : window_.get();
+    engine::setSharedGLView(view);
+    director.setOpenGLView(view);
 
     application_ = game_.createApplication();
     if (!application_ || !application_->run()) {
@@ -162,6 +165,7 @@ void Player::tearDown() {
     director.setRenderer(nullptr);
     renderer_.reset();
     director.setOpenGLView(nullptr);
+    engine::setSharedGLView(nullptr);
     if (gamepad_) {
         SDL_GameControllerClose(gamepad_);
         gamepad_ = nullptr;

@@ -43,11 +43,11 @@ ParsedOptions parsePlayerOptions(std::span<const std::string_view> args) {
             options.help = true;
             continue;
         }
-        if (name == "--headless") {
+        if (name == "--headless" || name == "--showcase") {
             if (!flag()) {
-                return fail("--headless takes no value");
+                return fail(std::string(name) + " takes no value");
             }
-            options.headless = true;
+            (name == "--headless" ? options.headless : options.showcase) = true;
             continue;
         }
         std::string_view value;
@@ -121,6 +121,7 @@ std::string playerUsage() {
            "  --host-log FILE    write one line per host request (name and arguments)\n"
            "  --seed N           seed the random numbers\n"
            "  --assets DIR       where the game's assets are (default: the source tree's assets/)\n"
+           "  --showcase         run the engine showcase instead of the game\n"
            "  --help             show this text\n"
            "\n"
            "Keys: the mouse is the finger; arrow keys or WASD tilt the device (Shift: all the way), as does\n"

@@ -20,6 +20,7 @@ struct PlayerOptions {
     std::string hostLog;         ///< one line per host request
     std::string assetsDir;       ///< resource root; empty: the built-in default
     std::optional<long> seed;    ///< seeds the random numbers
+    bool showcase = false;       ///< run the engine showcase instead of the game
     bool help = false;
 };
 

@@ -3,16 +3,27 @@
 #include <string_view>
 #include <vector>
 
+#include "app/GameApplication.h"
+#include "desktop/DesktopHostBridge.h"
 #include "desktop/Player.h"
 #include "desktop/PlayerOptions.h"
 #include "desktop/ShowcaseApplication.h"
+#include "engine/director/NotificationCenter.h"
 
 namespace {
 
-/// What `pim` plays.
-pim::PlayedGame playedGame() {
-    return {.createApplication = [] { return std::make_unique<pim::ShowcaseApplication>(); },
-            .surfaceRecreated = {}};
+/// What `pim` plays: the game, or with --showcase the engine showcase.
+pim::PlayedGame playedGame(const pim::PlayerOptions& options) {
+    if (options.showcase) {
+        return {.createApplication = [] { return std::make_unique<pim::ShowcaseApplication>(); },
+                .surfaceRecreated = {}};
+    }
+    static DesktopHostBridge bridge;
+    setDesktopHostBridge(&bridge);
+    return {.createApplication = [] { return std::make_unique<GameApplication>(); },
+            // What the game's renderer entry does when the host makes its surface again.
+            .surfaceRecreated =
+                [] { engine::NotificationCenter::instance().postNotification("event_come_to_foreground", nullptr); }};
 }
 
 } // namespace
@@ -29,5 +40,5 @@ int main(int argc, char** argv) {
         return 0;
     }
     pim::Player player(parsed.options);
-    return player.run(playedGame());
+    return player.run(playedGame(parsed.options));
 }

@@ -55,7 +55,7 @@ protected:
 
     /// Where the showcase says its buttons are ("SHOWCASE: button N at X Y").
     std::vector<Button> buttons() {
-        Finished run = pim({"--headless", "--frames", "1"});
+        Finished run = pim({"--showcase", "--headless", "--frames", "1"});
         std::vector<Button> found;
         std::istringstream lines(run.output);
         for (std::string line; std::getline(lines, line);) {
@@ -102,17 +102,24 @@ std::size_t differingPixels(const engine::Image& a, const engine::Image& b, int 
 } // namespace
 
 TEST_F(PimProgramTest, HeadlessRunsGiveTheSameBytesTwice) {
-    Finished first = pim({"--headless", "--frames", "120", "--screenshot", path("a.png")});
-    Finished second = pim({"--headless", "--frames", "120", "--screenshot", path("b.png")});
-    ASSERT_EQ(first.status, 0) << first.output;
-    ASSERT_EQ(second.status, 0) << second.output;
-    auto image = engine::loadPngFile(path("a.png"));
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->width, 720);
-    EXPECT_EQ(image->height, 1280);
-    std::vector<std::uint8_t> a = bytesOf(path("a.png"));
-    EXPECT_FALSE(a.empty());
-    EXPECT_TRUE(a == bytesOf(path("b.png")));
+    // The game, then the showcase with its particles.
+    for (std::string what : {"--headless", "--showcase"}) {
+        std::vector<std::string> args = {"--headless", what, "--frames", "120", "--screenshot"};
+        std::vector<std::string> first = args, second = args;
+        first.push_back(path("a.png"));
+        second.push_back(path("b.png"));
+        Finished one = pim(first);
+        Finished two = pim(second);
+        ASSERT_EQ(one.status, 0) << what << "\n" << one.output;
+        ASSERT_EQ(two.status, 0) << what << "\n" << two.output;
+        auto image = engine::loadPngFile(path("a.png"));
+        ASSERT_TRUE(image) << what;
+        EXPECT_EQ(image->width, 720) << what;
+        EXPECT_EQ(image->height, 1280) << what;
+        std::vector<std::uint8_t> a = bytesOf(path("a.png"));
+        EXPECT_FALSE(a.empty()) << what;
+        EXPECT_TRUE(a == bytesOf(path("b.png"))) << what;
+    }
     // Another device gives its own screen size.
     Finished ipad = pim({"--headless", "--frames", "2", "--device", "ipad-768x1024", "--screenshot", path("c.png")});
     ASSERT_EQ(ipad.status, 0) << ipad.output;
@@ -125,7 +132,7 @@ TEST_F(PimProgramTest, HeadlessRunsGiveTheSameBytesTwice) {
 TEST_F(PimProgramTest, ScriptedTapsRunTheButtonsHandlers) {
     std::vector<Button> all = buttons();
     std::ofstream(path("click.txt")) << clickScript(all, path("last.png"));
-    Finished run = pim({"--headless", "--input", path("click.txt")});
+    Finished run = pim({"--showcase", "--headless", "--input", path("click.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
     // Each button once, in order, and nothing for the floor.
     std::string pressed;
@@ -152,7 +159,7 @@ TEST_F(PimProgramTest, BadCommandLinesAndScriptsStopWithAReason) {
         {{"--headless", "--input", path("bad.txt")}, 2,
          "pim: " + path("bad.txt") + ": line 3: \"left\" is not a number (expected \"FRAME tilt X Y\")"},
         {{"--headless", "--input", path("none.txt")}, 2, "cannot read the input script"},
-        {{"--headless", "--assets", path("nowhere"), "--frames", "1"}, 1, "the game did not launch"},
+        {{"--showcase", "--headless", "--assets", path("nowhere"), "--frames", "1"}, 1, "the game did not launch"},
     };
     for (const Case& c : cases) {
         Finished run = pim(c.args);
@@ -169,8 +176,8 @@ TEST_F(PimProgramTest, WindowShowsTheSamePictureAndMouseClicksReachTheButtons) {
     std::vector<Button> all = buttons();
     std::ofstream(path("window.txt")) << clickScript(all, path("window.png"));
     std::ofstream(path("headless.txt")) << clickScript(all, path("headless.png"));
-    Finished window = pim({"--input", path("window.txt")}, {"DISPLAY=" + display.display()});
-    Finished headless = pim({"--headless", "--input", path("headless.txt")});
+    Finished window = pim({"--showcase", "--input", path("window.txt")}, {"DISPLAY=" + display.display()});
+    Finished headless = pim({"--showcase", "--headless", "--input", path("headless.txt")});
     ASSERT_EQ(window.status, 0) << window.output;
     ASSERT_EQ(headless.status, 0) << headless.output;
     // The scripted finger takes the mouse's path in a window.

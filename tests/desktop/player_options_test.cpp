@@ -21,7 +21,7 @@ pim::ParsedOptions parse(std::vector<std::string_view> args) { return parsePlaye
 TEST(PlayerOptionsTest, ReadsEveryOption) {
     auto parsed = parse({"--headless", "--device", "iphone-320x480@2x", "--frames=120", "--screenshot", "out.png",
                          "--data-dir", "/tmp/d", "--input", "in.txt", "--host-log=host.txt", "--seed", "42",
-                         "--assets", "a"});
+                         "--assets", "a", "--showcase"});
     ASSERT_EQ(parsed.error, "");
     const pim::PlayerOptions& o = parsed.options;
     EXPECT_TRUE(o.headless);
@@ -33,6 +33,7 @@ TEST(PlayerOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.hostLog, "host.txt");
     EXPECT_EQ(o.seed, 42);
     EXPECT_EQ(o.assetsDir, "a");
+    EXPECT_TRUE(o.showcase);
     EXPECT_FALSE(o.help);
 
     auto defaults = parse({});
@@ -41,6 +42,7 @@ TEST(PlayerOptionsTest, ReadsEveryOption) {
     EXPECT_FALSE(defaults.options.headless);
     EXPECT_FALSE(defaults.options.frames);
     EXPECT_FALSE(defaults.options.seed);
+    EXPECT_FALSE(defaults.options.showcase);
     EXPECT_TRUE(parse({"--help"}).options.help);
 }
 
@@ -58,6 +60,7 @@ TEST(PlayerOptionsTest, RejectsWhatItCannotUse) {
         {{"--screenshot"}, "--screenshot needs a value"},
         {{"--input="}, "--input needs a value"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--showcase=1"}, "--showcase takes no value"},
         {{"--fullscreen"}, "unknown option --fullscreen (see --help)"},
         {{"--colour", "red"}, "unknown option --colour (see --help)"},
     };
