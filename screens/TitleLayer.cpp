@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/CommonFunction.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -30,6 +31,10 @@ bool TitleLayer::init() {
         return false;
     }
     engine::Size window = engine::Director::instance().getWinSize();
+    scaleRate = CommonFunction::getScaleRate();
+    adjustRate = CommonFunction::getAdjustRate();
+    isPortrait = CommonFunction::isOrientationPortrait();
+
     // The background covers the window.
     if (engine::Sprite* background = engine::Sprite::createWithSpriteFrameName("title_back_1.png")) {
         engine::Size size = background->getContentSize();
@@ -38,6 +43,24 @@ bool TitleLayer::init() {
         }
         background->setPosition(window.width / 2, window.height / 2);
         addChild(background, 1, 1);
+    }
+    if (engine::Sprite* tower = engine::Sprite::createWithSpriteFrameName("title_back_2.png")) {
+        tower->setScale(scaleRate);
+        tower->setAnchorPoint(engine::Point(0.35f, 0.5f));
+        tower->setPosition(0, 0.6f * window.height);
+        addChild(tower, 2, 2);
+    }
+    if (engine::Sprite* title = engine::Sprite::createWithSpriteFrameName("title_title.png")) {
+        title->setScale(scaleRate);
+        if (isPortrait) {
+            title->setAnchorPoint(engine::Point(0.5f, 0.5f));
+            title->setPosition(0.5f * window.width, 0.6f * window.height);
+        } else {
+            title->setAnchorPoint(engine::Point(1.0f, 0.5f));
+            title->setPosition(window.width - 25 * adjustRate,
+                               window.height / 2 + 0.275f * title->boundingBox().size.height);
+        }
+        addChild(title, 6, 6);
     }
     return true;
 }

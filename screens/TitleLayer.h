@@ -19,4 +19,13 @@ public:
     ~TitleLayer() override;
 
     bool init() override;
+
+    bool getIsPortrait() const { return isPortrait; }
+    float getAdjustRate() const { return adjustRate; }
+    float getScaleRate() const { return scaleRate; }
+
+private:
+    bool isPortrait = false;
+    float adjustRate = 0;
+    float scaleRate = 0;
 };

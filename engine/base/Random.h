@@ -13,7 +13,9 @@ public:
     /// The generator the engine's effects use.
     static Random& shared();
 
+    /// Starts the sequence of `seed` again.
     void setSeed(std::uint64_t seed);
+    /// The next 32 random bits.
     std::uint32_t next();
     /// A number in [0, 1).
     float uniform() { return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f); }

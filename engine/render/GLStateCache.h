@@ -8,8 +8,10 @@ namespace engine {
 /// after a context loss, when the driver's state is unknown.
 class GLStateCache {
 public:
+    /// The one cache of the GL thread.
     static GLStateCache& instance();
 
+    /// Makes `program` the current program.
     void useProgram(std::uint32_t program);
     /// Binds a 2D texture on unit 0.
     void bindTexture(std::uint32_t texture);
@@ -19,6 +21,7 @@ public:
     void invalidate();
     /// Forgets a deleted texture, so a new one with the same name is bound again.
     void forgetTexture(std::uint32_t texture);
+    /// Forgets a deleted program.
     void forgetProgram(std::uint32_t program);
 
 private:

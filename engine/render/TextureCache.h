@@ -33,6 +33,7 @@ public:
     void removeUnusedTextures();
     /// Drops every texture.
     void removeAllTextures();
+    /// How many textures the cache holds.
     std::size_t count() const { return textures_.size(); }
 
     /// The content scale given to textures loaded now: the director's (points to pixels), so that

@@ -31,9 +31,11 @@ public:
     SpriteFrame* spriteFrameByName(const std::string& name) const;
     /// Removes the frames that the sheet added (the frames stay alive while sprites hold them).
     void removeSpriteFramesFromFile(const std::string& plist);
+    /// Removes one frame (it stays alive while sprites hold it).
     void removeSpriteFrameByName(const std::string& name);
     /// Removes every frame and forgets every sheet.
     void removeSpriteFrames();
+    /// How many names the cache knows.
     std::size_t count() const { return frames_.size(); }
 
 private:

@@ -185,8 +185,9 @@ bool UserDefault::parse(const std::string& bytes, std::string& problem) {
             bool integer = named(value, "integer");
             std::string text = trimmed(textOf(value));
             if (!isWholeNumber(text, integer)) {
-                problem =
-                    source.describe(value, "<" + std::string(value.name()) + "> holds \"" + text + "\"");
+                std::string what =
+                    std::string("<").append(value.name()).append("> holds \"").append(text) + "\"";
+                problem = source.describe(value, what);
                 return false;
             }
             // Kept in the form the store writes, so a value reads the same before and after a flush.

@@ -1,5 +1,6 @@
 #include "examples/showcase/Showcase.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/actions/Animate.h"
@@ -32,6 +33,17 @@ namespace {
 
 const char* const sheets[] = {"main_gameimage.plist", "main_gameimage2.plist", "title_gameimage.plist"};
 
+/// The scene is laid out on a 720 × 1280 portrait board, fitted into the window.
+constexpr Size board{720, 1280};
+
+/// Art scale that makes the floor as wide as the board, whichever resource directory the art
+/// comes from.
+float artScale(Size area) {
+    SpriteFrame* floor = SpriteFrameCache::instance().spriteFrameByName("main_back_floor_1.png");
+    float width = floor != nullptr ? floor->getOriginalSize().width : 640;
+    return area.width / (width > 0 ? width : 640);
+}
+
 Sprite* sprite(const char* frame, Point at, float scale = 1) {
     Sprite* s = Sprite::createWithSpriteFrameName(frame);
     if (s != nullptr) {
@@ -54,18 +66,18 @@ MenuItemSprite* button(const char* frame, float scale) {
     return item;
 }
 
-void addRoom(Node* layer, Size win) {
-    float s = win.width / 640;
-    Sprite* floor = sprite("main_back_floor_1.png", {win.width / 2, 0}, s);
+void addRoom(Node* layer, Size area) {
+    float s = artScale(area);
+    Sprite* floor = sprite("main_back_floor_1.png", {area.width / 2, 0}, s);
     floor->setAnchorPoint({0.5f, 0});
     layer->addChild(floor, 2);
     for (bool right : {false, true}) {
-        Sprite* wall = sprite("main_back_wall_01.png", {right ? win.width : 0, 0}, s);
+        Sprite* wall = sprite("main_back_wall_01.png", {right ? area.width : 0, 0}, s);
         wall->setAnchorPoint({0.5f, 0});
         wall->setFlipX(right);
         layer->addChild(wall, 3);
     }
-    Sprite* gate = sprite("main_back_gate_01.png", {win.width / 2, 0}, s);
+    Sprite* gate = sprite("main_back_gate_01.png", {area.width / 2, 0}, s);
     gate->setAnchorPoint({0.5f, 0});
     layer->addChild(gate, 4);
     // Boxes: one stored rotated in its sheet, one mirrored, one tinted, one half transparent.
@@ -93,8 +105,8 @@ void addRoom(Node* layer, Size win) {
     }
 }
 
-void addActors(Node* layer, Size win) {
-    float s = win.width / 640;
+void addActors(Node* layer, Size area) {
+    float s = artScale(area);
     // The agent walks up and down with its four-frame walk.
     Sprite* agent = sprite("main_player_1.png", {320, 230}, s);
     std::vector<SpriteFrame*> walk;
@@ -121,9 +133,9 @@ void addActors(Node* layer, Size win) {
     layer->addChild(watcher, 100000 - 950);
 }
 
-void addHud(Node* layer, Size win) {
-    float s = win.width / 640;
-    Sprite* frame = sprite("main_frame_score.png", {win.width * 0.975f, win.height - 60}, s);
+void addHud(Node* layer, Size area) {
+    float s = artScale(area);
+    Sprite* frame = sprite("main_frame_score.png", {area.width * 0.975f, area.height - 60}, s);
     frame->setAnchorPoint({1, 0.5f});
     layer->addChild(frame, 7);
     Label* time = Label::create("12.35秒", fontFile, 40);
@@ -131,19 +143,19 @@ void addHud(Node* layer, Size win) {
     layer->addChild(time, 8);
     Label* room = Label::create("3/15", fontFile, 40);
     room->setColor({255, 220, 120});
-    room->setPosition({130, win.height - 60});
+    room->setPosition({130, area.height - 60});
     layer->addChild(room, 8);
-    Sprite* tap = sprite("main_taptostart.png", {win.width / 2, 170}, s);
+    Sprite* tap = sprite("main_taptostart.png", {area.width / 2, 170}, s);
     tap->runAction(RepeatForever::create(
         Sequence::create({FadeOut::create(0.5f), DelayTime::create(0.25f), FadeIn::create(0.5f)})));
     layer->addChild(tap, 9);
 }
 
-void addMenuPanel(Node* layer, Size win) {
-    float s = win.width / 640;
+void addMenuPanel(Node* layer, Size area) {
+    float s = artScale(area);
     // A see-through panel: its opacity does not reach the label on it.
     LayerColor* panel = LayerColor::create({0, 0, 0, 128}, 330, 400);
-    panel->setPosition({win.width - 360, 300});
+    panel->setPosition({area.width - 360, 300});
     layer->addChild(panel, 200000);
     Label* title = Label::create("Menu 秒", fontFile, 30, {300, 50}, TextAlignment::Center,
                                  VerticalTextAlignment::Center);
@@ -162,9 +174,9 @@ void addMenuPanel(Node* layer, Size win) {
     panel->addChild(menu);
 }
 
-void addParticles(Node* layer, Size win) {
+void addParticles(Node* layer, Size area) {
     if (ParticleSystem* shower = ParticleSystem::create("ending_particle.plist")) {
-        shower->setPosition({win.width / 2, win.height + 40});
+        shower->setPosition({area.width / 2, area.height + 40});
         layer->addChild(shower, 300000);
     }
     if (ParticleSystem* flowers = ParticleSystem::create("flower_particle2.plist")) {
@@ -196,16 +208,20 @@ Scene* createScene() {
             "the game's sprite sheets are missing: is the resource root the assets folder?");
         return nullptr;
     }
-    Size win = Director::instance().getWinSize();
+    Size window = Director::instance().getWinSize();
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create({24, 28, 48, 255}));
+    // The board, scaled to fit the window and centred in it (1:1 on a 720 × 1280 window).
+    float fit = std::min(window.width / board.width, window.height / board.height);
     Node* layer = Node::create();
+    layer->setScale(fit);
+    layer->setPosition({(window.width - board.width * fit) / 2, (window.height - board.height * fit) / 2});
     scene->addChild(layer);
-    addRoom(layer, win);
-    addActors(layer, win);
-    addHud(layer, win);
-    addMenuPanel(layer, win);
-    addParticles(layer, win);
+    addRoom(layer, board);
+    addActors(layer, board);
+    addHud(layer, board);
+    addMenuPanel(layer, board);
+    addParticles(layer, board);
     return scene;
 }
 

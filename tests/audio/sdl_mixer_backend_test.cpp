@@ -88,6 +88,33 @@ TEST_F(SdlMixerBackendTest, EffectIdsStopOnlyTheirOwnEffect) {
     audio.stopAllEffects();
 }
 
+TEST_F(SdlMixerBackendTest, EveryShippedSoundDecodesAsMusicAndAsEffect) {
+    FileUtils::instance().setResourceRoot(PIM_SOURCE_DIR "/assets");
+    std::vector<std::string> errors;
+    setLogSink([&errors](LogPriority priority, std::string_view, std::string_view message) {
+        if (priority >= LogPriority::Error) {
+            errors.emplace_back(message);
+        }
+    });
+    std::vector<std::string> sounds;
+    for (const auto& entry : std::filesystem::directory_iterator(PIM_SOURCE_DIR "/assets")) {
+        if (entry.path().extension() == ".mp3") {
+            sounds.push_back(entry.path().filename().string());
+        }
+    }
+    ASSERT_FALSE(sounds.empty());
+    for (const std::string& sound : sounds) {
+        audio.playBackgroundMusic(sound, true);
+        EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << sound;
+        unsigned id = audio.playEffect(sound, true);
+        EXPECT_TRUE(mixer->isEffectPlaying(id)) << sound;
+        audio.stopAllEffects();
+        audio.unloadEffect(sound);
+        audio.stopBackgroundMusic(true);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(SdlMixerBackendTest, DamagedFileIsLoggedAndNotPlayed) {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "pim_audio_damaged";
     std::filesystem::create_directories(dir);

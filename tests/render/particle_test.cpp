@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "SceneTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/FileUtils.h"
@@ -13,6 +14,7 @@
 #include "engine/base/String.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/ParticleEmitter.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/storage/PlistReader.h"
 
 using namespace engine;
@@ -188,6 +190,16 @@ TEST_F(ParticleTextureTest, TextureComesFromTheFileOrTheEmbeddedData) {
     }
 }
 
+TEST_F(ParticleTextureTest, MissingOrEmptyParticleFilesGiveNoSystem) {
+    for (const char* name : {"particles/absent.plist", "damaged.png"}) {
+        std::string errors;
+        setLogSink([&](LogPriority, std::string_view, std::string_view message) { errors.append(message); });
+        EXPECT_EQ(ParticleSystem::create(name), nullptr) << name;
+        setLogSink({});
+        EXPECT_NE(errors.find(name), std::string::npos) << errors;
+    }
+}
+
 TEST_F(ParticleTextureTest, BadEmbeddedDataIsLoggedAndGivesNoTexture) {
     struct Case {
         const char* data;
@@ -206,4 +218,24 @@ TEST_F(ParticleTextureTest, BadEmbeddedDataIsLoggedAndGivesNoTexture) {
         setLogSink({});
         EXPECT_NE(errors.find(c.logged), std::string::npos) << errors;
     }
+}
+
+class ParticleSystemTest : public SceneFixture {};
+
+TEST_F(ParticleSystemTest, StepsOnlyWhileInTheRunningSceneAndAgainAfterReAdding) {
+    Scene* scene = runScene();
+    RefPtr<ParticleSystem> fountain = ParticleSystem::create("particles/fountain.plist");
+    ASSERT_TRUE(fountain);
+    step(10);
+    EXPECT_EQ(fountain->getParticleCount(), 0u); // not in the scene yet
+    scene->addChild(fountain.get());
+    step(10);
+    std::size_t emitted = fountain->getParticleCount();
+    EXPECT_GT(emitted, 0u);
+    fountain->removeFromParent(); // with clean-up
+    step(10);
+    EXPECT_EQ(fountain->getParticleCount(), emitted);
+    scene->addChild(fountain.get());
+    step(10);
+    EXPECT_GT(fountain->getParticleCount(), emitted);
 }

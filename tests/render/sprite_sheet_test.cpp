@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,17 @@ TEST_F(SpriteSheetTest, MissingFramesAndBadSheetsAreLoggedNotFatal) {
     SpriteFrameCache& cache = SpriteFrameCache::instance();
     cache.addSpriteFramesWithFile("packer/absent.plist");
     cache.addSpriteFramesWithFile("damaged.png");
+    // A sheet whose texture is not there adds no frames.
+    std::string orphan = ::testing::TempDir() + "orphan.plist";
+    {
+        std::ofstream out(orphan);
+        out << "<plist><dict><key>frames</key><dict><key>a.png</key><dict><key>frame</key>"
+               "<string>{{0,0},{4,4}}</string></dict></dict><key>metadata</key><dict><key>format</key>"
+               "<integer>2</integer><key>textureFileName</key><string>orphan-texture.png</string></dict></"
+               "dict>"
+               "</plist>";
+    }
+    cache.addSpriteFramesWithFile(orphan);
     EXPECT_EQ(cache.count(), 0u);
     EXPECT_EQ(cache.spriteFrameByName("nothing.png"), nullptr);
     std::size_t logged = errors.size();
@@ -170,5 +182,6 @@ TEST_F(SpriteSheetTest, MissingFramesAndBadSheetsAreLoggedNotFatal) {
     };
     EXPECT_TRUE(mentions("absent.plist"));
     EXPECT_TRUE(mentions("damaged.png"));
+    EXPECT_TRUE(mentions("orphan-texture.png"));
     EXPECT_TRUE(mentions("nothing.png"));
 }

@@ -131,7 +131,7 @@ TEST_F(UserDefaultTest, FloatsAndAwkwardKeysReadBackExactly) {
         UserDefault store;
         store.open(dir_.string());
         for (std::size_t i = 0; i < std::size(floats); ++i) {
-            store.setFloatForKey(("f" + std::to_string(i)).c_str(), floats[i]);
+            store.setFloatForKey((std::string("f") + std::to_string(i)).c_str(), floats[i]);
         }
         for (const std::string& key : keys)
             store.setStringForKey(key.c_str(), "value of " + key);
@@ -140,7 +140,7 @@ TEST_F(UserDefaultTest, FloatsAndAwkwardKeysReadBackExactly) {
     UserDefault store;
     store.open(dir_.string());
     for (std::size_t i = 0; i < std::size(floats); ++i) {
-        float back = store.getFloatForKey(("f" + std::to_string(i)).c_str(), 42);
+        float back = store.getFloatForKey((std::string("f") + std::to_string(i)).c_str(), 42);
         EXPECT_EQ(std::memcmp(&back, &floats[i], sizeof back), 0) << floats[i] << " read back as " << back;
     }
     for (const std::string& key : keys)

@@ -1,0 +1,489 @@
+#include "desktop/Player.h"
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/director/Application.h"
+#include "engine/director/Director.h"
+#include "engine/director/SharedGLView.h"
+#include "engine/platform/desktop/HostLog.h"
+#include "engine/platform/desktop/SdlInput.h"
+#include "engine/platform/desktop/SdlWindowView.h"
+#include "engine/platform/headless/HeadlessGLView.h"
+#include "engine/render/GLRenderer.h"
+
+#ifndef PIM_ASSETS_DIR
+#define PIM_ASSETS_DIR "assets"
+#endif
+
+namespace pim {
+
+namespace {
+
+constexpr const char* kTag = "DESKTOP";
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr long kDefaultHeadlessFrames = 120;
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int) { stopSignal = 1; }
+
+engine::TargetPlatform targetPlatformOf(engine::DevicePlatform platform) {
+    switch (platform) {
+    case engine::DevicePlatform::Android:
+        return engine::TargetPlatform::Android;
+    case engine::DevicePlatform::IPhone:
+        return engine::TargetPlatform::IPhone;
+    case engine::DevicePlatform::IPad:
+        return engine::TargetPlatform::IPad;
+    }
+    return engine::TargetPlatform::Android;
+}
+
+
+} // namespace
+
+Player::Player(PlayerOptions options) : options_(std::move(options)) {}
+
+Player::~Player() { tearDown(); }
+
+int Player::run(const PlayedGame& game) {
+    int status = setUp(game);
+    if (status != 0) {
+        tearDown();
+        return status;
+    }
+    while (runFrame()) {
+    }
+    if (!options_.screenshot.empty() && !failed_ && !writeScreenshot(options_.screenshot)) {
+        failed_ = true;
+    }
+    tearDown();
+    return failed_ ? 1 : 0;
+}
+
+int Player::setUp(const PlayedGame& game) {
+    game_ = game;
+    if (!options_.input.empty()) {
+        script_ = engine::InputScript::load(options_.input);
+        if (!script_.ok()) {
+            std::fprintf(stderr, "pim: %s\n", script_.error().c_str());
+            return 2;
+        }
+    }
+    if (options_.frames) {
+        frameLimit_ = *options_.frames;
+    } else if (options_.headless) {
+        frameLimit_ = script_.lastFrame() >= 0 ? script_.lastFrame() + 1 : kDefaultHeadlessFrames;
+    }
+
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.setResourceRoot(options_.assetsDir.empty() ? PIM_ASSETS_DIR : options_.assetsDir);
+    files.setWritableDirectory(options_.dataDir.empty() ? defaultDataDirectory() : options_.dataDir);
+    if (options_.seed) {
+        engine::Random::shared().setSeed(static_cast<std::uint64_t>(*options_.seed));
+        srand48(*options_.seed);
+    }
+    if (!options_.hostLog.empty() && !engine::openHostLog(options_.hostLog)) {
+        return 2;
+    }
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+
+    if (options_.headless) {
+        // No sound card is wanted for a headless run; the mixer still decodes and mixes.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    if (auto mixer = engine::SdlMixerBackend::open()) {
+        engine::AudioEngine::instance().setBackend(std::move(mixer));
+    } else {
+        engine::log(engine::LogPriority::Warn, kTag, "no sound output; playing silently");
+    }
+
+    engine::Application::setTargetPlatformOverride(targetPlatformOf(options_.device.platform));
+    if (!openView()) {
+        return 1;
+    }
+    engine::Director& director = engine::Director::instance();
+    renderer_ = std::make_unique<engine::GLRenderer>();
+    director.setRenderer(renderer_.get());
+    director.setHighResolutionAvailable(options_.device.highResolution);
+    director.setContentScaleFactor(1); // the game asks for high resolution itself
+    engine::GLView* view = options_.headless ? static_cast<engine::GLView*>(headless_.get()) : window_.get();
+    engine::setSharedGLView(view);
+    director.setOpenGLView(view);
+
+    application_ = game_.createApplication();
+    if (!application_ || !application_->run()) {
+        engine::log(engine::LogPriority::Error, kTag, "the game did not launch");
+        return 1;
+    }
+    paceStart_ = SDL_GetTicks64() / 1000.0;
+    return 0;
+}
+
+bool Player::openView() {
+    const engine::DeviceProfile& device = options_.device;
+    if (options_.headless) {
+        headless_ = engine::HeadlessGLView::create(device.widthPixels(), device.heightPixels());
+        return headless_ != nullptr;
+    }
+    engine::SdlWindowView::Options window;
+    window.title = "Pim (" + std::string(device.name) + ")";
+    window.frameWidth = device.widthPixels();
+    window.frameHeight = device.heightPixels();
+    window.windowWidth = device.widthPixels();
+    window.windowHeight = device.heightPixels();
+    window_ = engine::SdlWindowView::open(window);
+    if (!window_) {
+        std::fprintf(stderr, "pim: no window could be opened (try --headless)\n");
+        return false;
+    }
+    gamepads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!gamepads_) {
+        engine::log(engine::LogPriority::Warn, kTag, "no gamepad support: %s", SDL_GetError());
+    }
+    return true;
+}
+
+void Player::tearDown() {
+    engine::Director& director = engine::Director::instance();
+    if (application_) {
+        director.end();
+        engine::AutoreleasePool::instance().drain();
+        application_.reset();
+    }
+    director.setRenderer(nullptr);
+    renderer_.reset();
+    director.setOpenGLView(nullptr);
+    engine::setSharedGLView(nullptr);
+    if (gamepad_) {
+        SDL_GameControllerClose(gamepad_);
+        gamepad_ = nullptr;
+    }
+    if (gamepads_) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        gamepads_ = false;
+    }
+    window_.reset();
+    headless_.reset();
+    engine::AudioEngine::instance().setBackend(nullptr);
+    engine::Application::setTargetPlatformOverride(std::nullopt);
+    engine::closeHostLog();
+}
+
+bool Player::runFrame() {
+    applyScript(false);
+    if (window_) {
+        pollWindowEvents();
+    }
+    if (stopSignal) {
+        quit_ = true;
+    }
+    if (quit_ || failed_) {
+        return false;
+    }
+    if (window_ && !background_) {
+        const std::uint8_t* keyboard = SDL_GetKeyboardState(nullptr);
+        tilt_.setKeys(engine::tiltKeysFromKeyboard(keyboard));
+    }
+    engine::TiltSample sample = tilt_.step(kFrameSeconds);
+    engine::Director& director = engine::Director::instance();
+    director.handleAccelerometer(sample.x, sample.y, sample.z, sample.timestamp);
+    director.stepFrame(kFrameSeconds);
+    applyScript(true);
+    ++frame_;
+    if (quit_ || failed_ || (frameLimit_ >= 0 && frame_ >= frameLimit_)) {
+        return false;
+    }
+    if (window_) {
+        pace();
+    }
+    return true;
+}
+
+void Player::applyScript(bool afterDrawing) {
+    using Kind = engine::ScriptEvent::Kind;
+    const auto& events = script_.events();
+    std::size_t index = scriptNext_;
+    for (; index < events.size() && events[index].frame == frame_; ++index) {
+        bool late = events[index].kind == Kind::Shot || events[index].kind == Kind::Quit;
+        if (late == afterDrawing) {
+            applyScriptEvent(events[index]);
+        }
+    }
+    if (afterDrawing) {
+        scriptNext_ = index;
+    }
+}
+
+void Player::applyScriptEvent(const engine::ScriptEvent& event) {
+    using Kind = engine::ScriptEvent::Kind;
+    engine::Director& director = engine::Director::instance();
+    switch (event.kind) {
+    case Kind::Down:
+    case Kind::Move:
+    case Kind::Up:
+        scriptTouch(event);
+        break;
+    case Kind::Tilt:
+        tilt_.hold(event.x, event.y);
+        break;
+    case Kind::KeyBack:
+        director.handleKeyBack();
+        break;
+    case Kind::KeyMenu:
+        director.handleKeyMenu();
+        break;
+    case Kind::Background:
+        enterBackground();
+        break;
+    case Kind::Foreground:
+        enterForeground();
+        break;
+    case Kind::SurfaceLost:
+        if (!loseSurface()) {
+            failed_ = true;
+        }
+        break;
+    case Kind::Shot:
+        writeScreenshot(event.file);
+        break;
+    case Kind::Quit:
+        quit_ = true;
+        break;
+    }
+}
+
+void Player::scriptTouch(const engine::ScriptEvent& event) {
+    using Kind = engine::ScriptEvent::Kind;
+    // Window points with the origin at the bottom left, to frame pixels from the top left.
+    engine::Director& director = engine::Director::instance();
+    float scale = director.getContentScaleFactor();
+    float x = event.x * scale;
+    float y = (director.getWinSize().height - event.y) * scale;
+    if (!window_) {
+        touch(event.kind == Kind::Down ? TouchPhase::Begin
+              : event.kind == Kind::Move ? TouchPhase::Move
+                                         : TouchPhase::End,
+              x, y);
+        return;
+    }
+    // In a window the script's finger is the mouse: the events take the mouse's path.
+    int windowX = 0, windowY = 0;
+    window_->toWindow(x, y, windowX, windowY);
+    SDL_Event mouse{};
+    if (event.kind == Kind::Move) {
+        mouse.type = SDL_MOUSEMOTION;
+        mouse.motion.windowID = SDL_GetWindowID(window_->getWindow());
+        mouse.motion.state = SDL_BUTTON_LMASK;
+        mouse.motion.x = windowX;
+        mouse.motion.y = windowY;
+    } else {
+        mouse.type = event.kind == Kind::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        mouse.button.windowID = SDL_GetWindowID(window_->getWindow());
+        mouse.button.button = SDL_BUTTON_LEFT;
+        mouse.button.state = event.kind == Kind::Down ? SDL_PRESSED : SDL_RELEASED;
+        mouse.button.clicks = 1;
+        mouse.button.x = windowX;
+        mouse.button.y = windowY;
+    }
+    SDL_PushEvent(&mouse);
+}
+
+void Player::touch(TouchPhase phase, float x, float y) {
+    engine::Director& director = engine::Director::instance();
+    const int id = 0;
+    switch (phase) {
+    case TouchPhase::Begin:
+        fingerDown_ = true;
+        director.handleTouchesBegin(&id, &x, &y, 1);
+        break;
+    case TouchPhase::Move:
+        director.handleTouchesMove(&id, &x, &y, 1);
+        break;
+    case TouchPhase::End:
+        fingerDown_ = false;
+        director.handleTouchesEnd(&id, &x, &y, 1);
+        break;
+    case TouchPhase::Cancel:
+        fingerDown_ = false;
+        director.handleTouchesCancel(&id, &x, &y, 1);
+        break;
+    }
+}
+
+void Player::pollWindowEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                // Windows start unfocused under some window managers: only a focus once held counts.
+                if (hadFocus_) {
+                    enterBackground();
+                }
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                minimised_ = true;
+                enterBackground();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                hadFocus_ = true;
+                if (!minimised_) {
+                    enterForeground();
+                }
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                minimised_ = false;
+                enterForeground();
+                break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            handleKey(event.key.keysym.sym, event.key.repeat != 0);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && !fingerDown_ && !background_) {
+                engine::Letterbox::FramePoint at = window_->toFrame(event.button.x, event.button.y);
+                if (at.inside) {
+                    touch(TouchPhase::Begin, at.x, at.y);
+                }
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (fingerDown_) {
+                engine::Letterbox::FramePoint at = window_->toFrame(event.motion.x, event.motion.y);
+                touch(TouchPhase::Move, at.x, at.y);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && fingerDown_) {
+                engine::Letterbox::FramePoint at = window_->toFrame(event.button.x, event.button.y);
+                touch(TouchPhase::End, at.x, at.y);
+            }
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERAXISMOTION:
+            handleGamepad(&event);
+            break;
+        }
+    }
+}
+
+void Player::handleKey(int keycode, bool repeat) {
+    if (repeat) {
+        return;
+    }
+    engine::Director& director = engine::Director::instance();
+    switch (keycode) {
+    case SDLK_ESCAPE:
+        director.handleKeyBack();
+        break;
+    case SDLK_F1:
+        director.handleKeyMenu();
+        break;
+    case SDLK_F11:
+        window_->toggleFullscreen();
+        break;
+    }
+}
+
+void Player::handleGamepad(const void* raw) {
+    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
+    if (event.type == SDL_CONTROLLERDEVICEADDED && !gamepad_) {
+        gamepad_ = SDL_GameControllerOpen(event.cdevice.which);
+        if (gamepad_) {
+            engine::log(engine::LogPriority::Info, kTag, "gamepad: %s", SDL_GameControllerName(gamepad_));
+        }
+    } else if (event.type == SDL_CONTROLLERDEVICEREMOVED && gamepad_ &&
+               event.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gamepad_))) {
+        SDL_GameControllerClose(gamepad_);
+        gamepad_ = nullptr;
+        tilt_.setStick(0, 0);
+    } else if (event.type == SDL_CONTROLLERAXISMOTION && gamepad_ &&
+               (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
+        double x = engine::gamepadAxis(SDL_GameControllerGetAxis(gamepad_, SDL_CONTROLLER_AXIS_LEFTX));
+        double y = engine::gamepadAxis(SDL_GameControllerGetAxis(gamepad_, SDL_CONTROLLER_AXIS_LEFTY));
+        tilt_.setStick(x, y);
+    }
+}
+
+void Player::enterBackground() {
+    if (background_ || !application_) {
+        return;
+    }
+    background_ = true;
+    if (fingerDown_) {
+        engine::Director& director = engine::Director::instance();
+        const int id = 0;
+        float x = 0, y = 0;
+        fingerDown_ = false;
+        director.handleTouchesCancel(&id, &x, &y, 1);
+    }
+    tilt_.setKeys({});
+    application_->applicationDidEnterBackground();
+}
+
+void Player::enterForeground() {
+    if (!background_ || !application_) {
+        return;
+    }
+    background_ = false;
+    application_->applicationWillEnterForeground();
+}
+
+bool Player::loseSurface() {
+    bool remade = window_ ? window_->recreateContext() : headless_->recreateContext();
+    if (!remade) {
+        engine::log(engine::LogPriority::Error, kTag, "the GL surface could not be made again");
+        return false;
+    }
+    if (game_.surfaceRecreated) {
+        game_.surfaceRecreated();
+    }
+    return true;
+}
+
+bool Player::writeScreenshot(const std::string& path) {
+    bool written = window_ ? window_->writeScreenshot(path) : headless_ && headless_->writeScreenshot(path);
+    if (!written) {
+        engine::log(engine::LogPriority::Error, kTag, "could not write the screenshot %s", path.c_str());
+    }
+    return written;
+}
+
+void Player::pace() {
+    // Real time follows the fixed frames at 60 per second; after a stall it starts counting afresh
+    // rather than rushing to catch up.
+    ++paceFrames_;
+    double now = SDL_GetTicks64() / 1000.0;
+    double due = paceStart_ + paceFrames_ * kFrameSeconds;
+    if (now - due > 0.25) {
+        paceStart_ = now;
+        paceFrames_ = 0;
+        return;
+    }
+    if (due > now) {
+        SDL_Delay(static_cast<Uint32>((due - now) * 1000));
+    }
+}
+
+} // namespace pim

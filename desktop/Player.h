@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/PlayerOptions.h"
+#include "engine/platform/desktop/InputScript.h"
+#include "engine/platform/desktop/TiltEmulator.h"
+
+namespace engine {
+class Application;
+class GLRenderer;
+class HeadlessGLView;
+class SdlWindowView;
+} // namespace engine
+
+struct _SDL_GameController;
+
+namespace pim {
+
+/// What the player runs.
+struct PlayedGame {
+    /// Makes the application object; the player runs it once the view and renderer exist.
+    std::function<std::unique_ptr<engine::Application>()> createApplication;
+    /// Called after the GL surface was made again and every GL object rebuilt (may be empty).
+    std::function<void()> surfaceRecreated;
+};
+
+/// The desktop host: it owns the view (a window or a headless context), feeds the director one
+/// 1/60 s frame at a time with the mouse as the finger, the keyboard or gamepad as the tilt and the
+/// window's focus as the app's background and foreground, and plays a timed input script.
+class Player {
+public:
+    explicit Player(PlayerOptions options);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    /// Runs until the frames are done, the script quits or the window is closed. Returns the exit
+    /// status: 0 done, 1 the player or the game could not run, 2 unusable input (script, files).
+    int run(const PlayedGame& game);
+
+private:
+    enum class TouchPhase { Begin, Move, End, Cancel };
+
+    int setUp(const PlayedGame& game);
+    void tearDown();
+    bool openView();
+    /// Runs one frame; false when the run is over.
+    bool runFrame();
+    void applyScript(bool afterDrawing);
+    void applyScriptEvent(const engine::ScriptEvent& event);
+    void pollWindowEvents();
+    void handleKey(int keycode, bool repeat);
+    void handleGamepad(const void* event);
+    void touch(TouchPhase phase, float framePixelX, float framePixelY);
+    void scriptTouch(const engine::ScriptEvent& event);
+    void enterBackground();
+    void enterForeground();
+    bool loseSurface();
+    bool writeScreenshot(const std::string& path);
+    void pace();
+
+    PlayerOptions options_;
+    PlayedGame game_;
+    engine::InputScript script_;
+    std::size_t scriptNext_ = 0;
+    long frameLimit_ = -1; ///< frames to run, −1: until quit
+    long frame_ = 0;
+
+    std::unique_ptr<engine::HeadlessGLView> headless_;
+    std::unique_ptr<engine::SdlWindowView> window_;
+    _SDL_GameController* gamepad_ = nullptr;
+    bool gamepads_ = false; ///< the gamepad subsystem is up
+    std::unique_ptr<engine::GLRenderer> renderer_;
+    std::unique_ptr<engine::Application> application_;
+
+    engine::TiltEmulator tilt_;
+    bool fingerDown_ = false;
+    bool background_ = false;
+    bool hadFocus_ = false;
+    bool minimised_ = false;
+    bool quit_ = false;
+    bool failed_ = false;
+    double paceStart_ = 0;
+    long paceFrames_ = 0;
+};
+
+} // namespace pim

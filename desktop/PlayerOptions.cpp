@@ -1,0 +1,151 @@
+#include "desktop/PlayerOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <vector>
+
+namespace pim {
+
+namespace {
+
+std::optional<long> parseWhole(std::string_view text, long minimum) {
+    long value = 0;
+    auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (status != std::errc() || end != text.data() + text.size() || value < minimum) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+ParsedOptions parsePlayerOptions(std::span<const std::string_view> args) {
+    ParsedOptions parsed;
+    PlayerOptions& options = parsed.options;
+    auto fail = [&parsed](std::string message) {
+        parsed.error = std::move(message);
+        return parsed;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view name = args[i];
+        std::optional<std::string_view> inlineValue;
+        if (auto equals = name.find('='); name.starts_with("--") && equals != std::string_view::npos) {
+            inlineValue = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        auto flag = [&]() {
+            return !inlineValue;
+        };
+        if (name == "--help" || name == "-h") {
+            if (!flag()) {
+                return fail(std::string(name) + " takes no value");
+            }
+            options.help = true;
+            continue;
+        }
+        if (name == "--headless" || name == "--showcase") {
+            if (!flag()) {
+                return fail(std::string(name) + " takes no value");
+            }
+            (name == "--headless" ? options.headless : options.showcase) = true;
+            continue;
+        }
+        std::string_view value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            bool known = name == "--device" || name == "--frames" || name == "--screenshot" ||
+                         name == "--data-dir" || name == "--input" || name == "--host-log" || name == "--seed" ||
+                         name == "--assets";
+            return fail(known ? std::string(name) + " needs a value"
+                              : "unknown option " + std::string(name) + " (see --help)");
+        }
+        if (name == "--device") {
+            auto device = engine::findDeviceProfile(value);
+            if (!device) {
+                return fail("unknown device \"" + std::string(value) + "\" (one of " +
+                            engine::deviceProfileNames() + ")");
+            }
+            options.device = *device;
+        } else if (name == "--frames") {
+            options.frames = parseWhole(value, 1);
+            if (!options.frames) {
+                return fail("--frames needs a whole number of 1 or more, not \"" + std::string(value) + "\"");
+            }
+        } else if (name == "--seed") {
+            options.seed = parseWhole(value, 0);
+            if (!options.seed) {
+                return fail("--seed needs a whole number of 0 or more, not \"" + std::string(value) + "\"");
+            }
+        } else if (value.empty()) {
+            return fail(std::string(name) + " needs a value");
+        } else if (name == "--screenshot") {
+            options.screenshot = value;
+        } else if (name == "--data-dir") {
+            options.dataDir = value;
+        } else if (name == "--input") {
+            options.input = value;
+        } else if (name == "--host-log") {
+            options.hostLog = value;
+        } else if (name == "--assets") {
+            options.assetsDir = value;
+        } else {
+            return fail("unknown option " + std::string(name) + " (see --help)");
+        }
+    }
+    return parsed;
+}
+
+std::string playerUsage() {
+    std::string devices;
+    for (const engine::DeviceProfile& device : engine::deviceProfiles()) {
+        devices += "      " + std::string(device.name) + "  (" + std::string(engine::toString(device.platform)) +
+                   ", " + std::to_string(device.widthPoints) + "x" + std::to_string(device.heightPoints) +
+                   " points" + (device.contentScale != 1 ? ", high resolution ×2" : "") + ")\n";
+    }
+    return "Usage: pim [options]\n"
+           "Plays the game in a window that emulates a phone or tablet.\n"
+           "\n"
+           "Options:\n"
+           "  --device NAME      the emulated device (default " +
+           std::string(engine::defaultDeviceProfile().name) + "):\n" + devices +
+           "  --headless         run with no display (exact 1/60 s frames)\n"
+           "  --frames N         stop after N frames (headless default: 120, or the input script's end)\n"
+           "  --screenshot FILE  write the last frame as a PNG\n"
+           "  --data-dir DIR     where saved data lives (default: " +
+           defaultDataDirectory() +
+           ")\n"
+           "  --input FILE       play a timed input script\n"
+           "  --host-log FILE    write one line per host request (name and arguments)\n"
+           "  --seed N           seed the random numbers\n"
+           "  --assets DIR       where the game's assets are (default: the source tree's assets/)\n"
+           "  --showcase         run the engine showcase instead of the game\n"
+           "  --help             show this text\n"
+           "\n"
+           "Keys: the mouse is the finger; arrow keys or WASD tilt the device (Shift: all the way), as does\n"
+           "a gamepad's left stick; Escape is the back key, F1 the menu key, F11 toggles full screen.\n"
+           "Leaving the window (focus lost or minimised) sends the game to the background.\n"
+           "\n"
+           "Input script: one event a line, '#' starts a comment; X Y in window points from the bottom left:\n"
+           "  FRAME touch X Y | down X Y | move X Y | up X Y   the finger (touch: down, and up a frame later)\n"
+           "  FRAME tilt X Y                                   accelerometer x, y in g, held until the next tilt\n"
+           "  FRAME key back|menu\n"
+           "  FRAME background | foreground | surface-lost | quit\n"
+           "  FRAME shot FILE                                  write that frame as a PNG\n";
+}
+
+std::string defaultDataDirectory() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') {
+        return std::string(xdg) + "/pim";
+    }
+    const char* home = std::getenv("HOME");
+    if (home && *home) {
+        return std::string(home) + "/.local/share/pim";
+    }
+    return "pim-data";
+}
+
+} // namespace pim

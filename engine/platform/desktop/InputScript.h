@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// One scripted input event.
+struct ScriptEvent {
+    enum class Kind { Down, Move, Up, Tilt, KeyBack, KeyMenu, Background, Foreground, SurfaceLost, Shot, Quit };
+
+    long frame = 0; ///< applied before this frame is stepped (shot and quit: after it is drawn)
+    Kind kind = Kind::Quit;
+    float x = 0; ///< touch: window points from the left; tilt: accelerometer x in g
+    float y = 0; ///< touch: window points from the bottom; tilt: accelerometer y in g
+    std::string file; ///< shot: where the PNG goes
+    int line = 0;     ///< line of the script it came from
+};
+
+/// A timed input script: one event a line, "FRAME EVENT ARGS", `#` starts a comment.
+///   FRAME touch X Y      a tap: down at FRAME, up at FRAME + 1
+///   FRAME down|move|up X Y
+///   FRAME tilt X Y       accelerometer x, y in g, held until the next tilt line
+///   FRAME key back|menu
+///   FRAME background | foreground | surface-lost | quit
+///   FRAME shot FILE
+/// Frames count from 0; X and Y are window points with the origin at the bottom left.
+class InputScript {
+public:
+    /// Reads a script; on failure error() says which line and why, and events() is empty.
+    static InputScript parse(std::string_view text);
+    /// Reads a script file (errors name the file).
+    static InputScript load(const std::string& path);
+
+    bool ok() const { return error_.empty(); }
+    /// "line N: what is wrong" (prefixed with the file name when loaded from one).
+    const std::string& error() const { return error_; }
+    /// The events sorted by frame; events of one frame keep the order of the script.
+    const std::vector<ScriptEvent>& events() const { return events_; }
+    /// The frame of the last event (−1 when there is none).
+    long lastFrame() const { return events_.empty() ? -1 : events_.back().frame; }
+
+private:
+    std::vector<ScriptEvent> events_;
+    std::string error_;
+};
+
+} // namespace engine

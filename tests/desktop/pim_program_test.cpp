@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Process.h"
+#include "engine/base/FileUtils.h"
+#include "engine/render/Image.h"
+
+using desktoptest::Finished;
+using desktoptest::runProgram;
+
+namespace {
+
+struct Button {
+    int x, y;
+};
+
+/// The taps of the click test: every button in turn, with a tap on the floor between them.
+std::string clickScript(const std::vector<Button>& buttons, const std::string& shot) {
+    std::string script;
+    int frame = 30;
+    for (const Button& button : buttons) {
+        script += std::to_string(frame) + " touch " + std::to_string(button.x) + " " + std::to_string(button.y) + "\n";
+        script += std::to_string(frame + 5) + " touch 30 30  # the floor: no button\n";
+        frame += 10;
+    }
+    return script + std::to_string(frame) + " shot " + shot + "\n" + std::to_string(frame) + " quit\n";
+}
+
+class PimProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("pim_program_test_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+
+    Finished pim(std::vector<std::string> args, std::vector<std::string> environment = {}) {
+        args.insert(args.begin(), {PIM_PLAYER_BINARY, "--data-dir", path("data")});
+        environment.push_back("SDL_AUDIODRIVER=dummy");
+        return runProgram(args, environment, path("output.txt"));
+    }
+
+    /// Where the showcase says its buttons are ("SHOWCASE: button N at X Y").
+    std::vector<Button> buttons() {
+        Finished run = pim({"--showcase", "--headless", "--frames", "1"});
+        std::vector<Button> found;
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);) {
+            int number = 0;
+            Button button{};
+            if (std::sscanf(line.c_str(), "I SHOWCASE: button %d at %d %d", &number, &button.x, &button.y) == 3) {
+                found.push_back(button);
+            }
+        }
+        EXPECT_GE(found.size(), 2u) << run.output;
+        return found;
+    }
+
+    /// "SHOWCASE: button 1 pressed" … for each button, in order.
+    static std::string pressedLines(std::size_t count) {
+        std::string lines;
+        for (std::size_t i = 1; i <= count; ++i) {
+            lines += "I SHOWCASE: button " + std::to_string(i) + " pressed\n";
+        }
+        return lines;
+    }
+
+    std::filesystem::path dir;
+};
+
+std::vector<std::uint8_t> bytesOf(const std::string& file) {
+    return engine::FileUtils::readFile(file).value_or(std::vector<std::uint8_t>{});
+}
+
+/// Pixels whose channels differ by more than `tolerance` anywhere.
+std::size_t differingPixels(const engine::Image& a, const engine::Image& b, int tolerance) {
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > tolerance) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return differing;
+}
+
+} // namespace
+
+TEST_F(PimProgramTest, HeadlessRunsGiveTheSameBytesTwice) {
+    // The game, then the showcase with its particles.
+    for (std::string what : {"--headless", "--showcase"}) {
+        std::vector<std::string> args = {"--headless", what, "--frames", "120", "--screenshot"};
+        std::vector<std::string> first = args, second = args;
+        first.push_back(path("a.png"));
+        second.push_back(path("b.png"));
+        Finished one = pim(first);
+        Finished two = pim(second);
+        ASSERT_EQ(one.status, 0) << what << "\n" << one.output;
+        ASSERT_EQ(two.status, 0) << what << "\n" << two.output;
+        auto image = engine::loadPngFile(path("a.png"));
+        ASSERT_TRUE(image) << what;
+        EXPECT_EQ(image->width, 720) << what;
+        EXPECT_EQ(image->height, 1280) << what;
+        std::vector<std::uint8_t> a = bytesOf(path("a.png"));
+        EXPECT_FALSE(a.empty()) << what;
+        EXPECT_TRUE(a == bytesOf(path("b.png"))) << what;
+    }
+    // Another device gives its own screen size.
+    Finished ipad = pim({"--headless", "--frames", "2", "--device", "ipad-768x1024", "--screenshot", path("c.png")});
+    ASSERT_EQ(ipad.status, 0) << ipad.output;
+    auto small = engine::loadPngFile(path("c.png"));
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width, 768);
+    EXPECT_EQ(small->height, 1024);
+}
+
+TEST_F(PimProgramTest, ScriptedTapsRunTheButtonsHandlers) {
+    std::vector<Button> all = buttons();
+    std::ofstream(path("click.txt")) << clickScript(all, path("last.png"));
+    Finished run = pim({"--showcase", "--headless", "--input", path("click.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Each button once, in order, and nothing for the floor.
+    std::string pressed;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("pressed") != std::string::npos) {
+            pressed += line + "\n";
+        }
+    }
+    EXPECT_EQ(pressed, pressedLines(all.size())) << run.output;
+}
+
+TEST_F(PimProgramTest, BadCommandLinesAndScriptsStopWithAReason) {
+    std::ofstream(path("bad.txt")) << "# fine\n10 touch 1 2\n20 tilt left 0\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "--host-log FILE"},
+        {{"--frames", "zero"}, 2, "pim: --frames needs a whole number of 1 or more, not \"zero\""},
+        {{"--device", "phone"}, 2, "pim: unknown device \"phone\""},
+        {{"--headless", "--input", path("bad.txt")}, 2,
+         "pim: " + path("bad.txt") + ": line 3: \"left\" is not a number (expected \"FRAME tilt X Y\")"},
+        {{"--headless", "--input", path("none.txt")}, 2, "cannot read the input script"},
+        {{"--showcase", "--headless", "--assets", path("nowhere"), "--frames", "1"}, 1, "the game did not launch"},
+    };
+    for (const Case& c : cases) {
+        Finished run = pim(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args[0] << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args[0] << "\n" << run.output;
+    }
+}
+
+TEST_F(PimProgramTest, WindowShowsTheSamePictureAndMouseClicksReachTheButtons) {
+    desktoptest::VirtualDisplay display;
+    if (display.display().empty()) {
+        GTEST_SKIP() << "no Xvfb to open a window on";
+    }
+    std::vector<Button> all = buttons();
+    std::ofstream(path("window.txt")) << clickScript(all, path("window.png"));
+    std::ofstream(path("headless.txt")) << clickScript(all, path("headless.png"));
+    Finished window = pim({"--showcase", "--input", path("window.txt")}, {"DISPLAY=" + display.display()});
+    Finished headless = pim({"--showcase", "--headless", "--input", path("headless.txt")});
+    ASSERT_EQ(window.status, 0) << window.output;
+    ASSERT_EQ(headless.status, 0) << headless.output;
+    // The scripted finger takes the mouse's path in a window.
+    EXPECT_NE(window.output.find(pressedLines(all.size())), std::string::npos) << window.output;
+
+    auto windowShot = engine::loadPngFile(path("window.png"));
+    auto headlessShot = engine::loadPngFile(path("headless.png"));
+    ASSERT_TRUE(windowShot && headlessShot);
+    ASSERT_EQ(windowShot->width, headlessShot->width);
+    ASSERT_EQ(windowShot->height, headlessShot->height);
+    // An offscreen target and a pbuffer round a little differently; the picture is the same.
+    std::size_t pixels = static_cast<std::size_t>(windowShot->width) * windowShot->height;
+    EXPECT_LT(differingPixels(*windowShot, *headlessShot, 24), pixels / 200);
+}

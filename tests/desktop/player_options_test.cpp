@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "desktop/PlayerOptions.h"
+#include "engine/platform/desktop/HostLog.h"
+
+using pim::parsePlayerOptions;
+
+namespace {
+
+pim::ParsedOptions parse(std::vector<std::string_view> args) { return parsePlayerOptions(args); }
+
+} // namespace
+
+TEST(PlayerOptionsTest, ReadsEveryOption) {
+    auto parsed = parse({"--headless", "--device", "iphone-320x480@2x", "--frames=120", "--screenshot", "out.png",
+                         "--data-dir", "/tmp/d", "--input", "in.txt", "--host-log=host.txt", "--seed", "42",
+                         "--assets", "a", "--showcase"});
+    ASSERT_EQ(parsed.error, "");
+    const pim::PlayerOptions& o = parsed.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.device.name, "iphone-320x480@2x");
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_EQ(o.screenshot, "out.png");
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.input, "in.txt");
+    EXPECT_EQ(o.hostLog, "host.txt");
+    EXPECT_EQ(o.seed, 42);
+    EXPECT_EQ(o.assetsDir, "a");
+    EXPECT_TRUE(o.showcase);
+    EXPECT_FALSE(o.help);
+
+    auto defaults = parse({});
+    EXPECT_EQ(defaults.error, "");
+    EXPECT_EQ(defaults.options.device.name, "android-720x1280");
+    EXPECT_FALSE(defaults.options.headless);
+    EXPECT_FALSE(defaults.options.frames);
+    EXPECT_FALSE(defaults.options.seed);
+    EXPECT_FALSE(defaults.options.showcase);
+    EXPECT_TRUE(parse({"--help"}).options.help);
+}
+
+TEST(PlayerOptionsTest, RejectsWhatItCannotUse) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--frames", "0"}, "--frames needs a whole number of 1 or more, not \"0\""},
+        {{"--frames", "12x"}, "--frames needs a whole number of 1 or more, not \"12x\""},
+        {{"--seed", "-1"}, "--seed needs a whole number of 0 or more, not \"-1\""},
+        {{"--device", "nokia"}, "unknown device \"nokia\" (one of android-720x1280, android-480x800, "
+                                "android-1280x720, iphone-320x480@2x, iphone-320x480, ipad-768x1024)"},
+        {{"--screenshot"}, "--screenshot needs a value"},
+        {{"--input="}, "--input needs a value"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--showcase=1"}, "--showcase takes no value"},
+        {{"--fullscreen"}, "unknown option --fullscreen (see --help)"},
+        {{"--colour", "red"}, "unknown option --colour (see --help)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse(c.args).error, c.error);
+    }
+}
+
+TEST(PlayerOptionsTest, DataDirectoryFollowsXdg) {
+    std::string savedXdg = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
+    setenv("XDG_DATA_HOME", "/x/data", 1);
+    setenv("HOME", "/home/p", 1);
+    EXPECT_EQ(pim::defaultDataDirectory(), "/x/data/pim");
+    setenv("XDG_DATA_HOME", "relative", 1); // not absolute: ignored, as XDG says
+    EXPECT_EQ(pim::defaultDataDirectory(), "/home/p/.local/share/pim");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(pim::defaultDataDirectory(), "/home/p/.local/share/pim");
+    savedXdg.empty() ? unsetenv("XDG_DATA_HOME") : setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST(HostLogTest, WritesOneWholeLinePerRequest) {
+    std::filesystem::path path = std::filesystem::temp_directory_path() / "pim_host_log_test.txt";
+    engine::writeHostLogLine("dropped", "while closed");
+    ASSERT_TRUE(engine::openHostLog(path.string()));
+    engine::writeHostLogLine("showAd", "");
+    engine::writeHostLogLine("showIconAd", "1");
+    engine::writeHostLogLine("launchTwitter", "two\nlines \\ here");
+    // Flushed per line: readable before the log is closed.
+    std::ifstream early(path);
+    std::stringstream before;
+    before << early.rdbuf();
+    EXPECT_EQ(before.str(), "showAd\nshowIconAd 1\nlaunchTwitter two\\nlines \\\\ here\n");
+    engine::closeHostLog();
+    engine::writeHostLogLine("dropped", "after close");
+    std::ifstream in(path);
+    std::stringstream after;
+    after << in.rdbuf();
+    EXPECT_EQ(after.str(), before.str());
+    EXPECT_FALSE(engine::openHostLog("/nonexistent/dir/host.txt"));
+    std::filesystem::remove(path);
+}

@@ -1,0 +1,4 @@
+target_link_libraries(${target} PRIVATE pim_player)
+# The end-to-end tests run the player itself.
+add_dependencies(${target} pim_desktop)
+target_compile_definitions(${target} PRIVATE PIM_PLAYER_BINARY="$<TARGET_FILE:pim_desktop>")
