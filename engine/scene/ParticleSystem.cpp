@@ -43,8 +43,19 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     emitter_ = std::make_unique<ParticleEmitter>(std::move(*config));
     // A missing texture is logged; the particles then draw as plain squares of their colour.
     texture_ = loadParticleTexture(*plist, path, TextureCache::instance().getContentScale());
-    scheduleUpdate();
     return true;
+}
+
+// Scheduled on entering rather than on creation, so a system taken out with clean-up and added
+// again still moves.
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
+}
+
+void ParticleSystem::onExit() {
+    unscheduleUpdate();
+    Node::onExit();
 }
 
 void ParticleSystem::update(float dt) {

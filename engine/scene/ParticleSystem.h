@@ -23,6 +23,9 @@ public:
     bool initWithFile(const std::string& plistFile);
     ~ParticleSystem() override;
 
+    /// Steps the particles every frame while the node is in the running scene.
+    void onEnter() override;
+    void onExit() override;
     void update(float dt) override;
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld, std::uint8_t displayedOpacity) override;
 

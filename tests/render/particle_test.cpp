@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "SceneTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/FileUtils.h"
@@ -217,4 +218,24 @@ TEST_F(ParticleTextureTest, BadEmbeddedDataIsLoggedAndGivesNoTexture) {
         setLogSink({});
         EXPECT_NE(errors.find(c.logged), std::string::npos) << errors;
     }
+}
+
+class ParticleSystemTest : public SceneFixture {};
+
+TEST_F(ParticleSystemTest, StepsOnlyWhileInTheRunningSceneAndAgainAfterReAdding) {
+    Scene* scene = runScene();
+    RefPtr<ParticleSystem> fountain = ParticleSystem::create("particles/fountain.plist");
+    ASSERT_TRUE(fountain);
+    step(10);
+    EXPECT_EQ(fountain->getParticleCount(), 0u); // not in the scene yet
+    scene->addChild(fountain.get());
+    step(10);
+    std::size_t emitted = fountain->getParticleCount();
+    EXPECT_GT(emitted, 0u);
+    fountain->removeFromParent(); // with clean-up
+    step(10);
+    EXPECT_EQ(fountain->getParticleCount(), emitted);
+    scene->addChild(fountain.get());
+    step(10);
+    EXPECT_GT(fountain->getParticleCount(), emitted);
 }
