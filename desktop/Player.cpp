@@ -35,7 +35,9 @@ constexpr long kDefaultHeadlessFrames = 120;
 
 volatile std::sig_atomic_t stopSignal = 0;
 
-void onStopSignal(int) { stopSignal = 1; }
+void onStopSignal(int) {
+    stopSignal = 1;
+}
 
 engine::TargetPlatform targetPlatformOf(engine::DevicePlatform platform) {
     switch (platform) {
@@ -49,12 +51,13 @@ engine::TargetPlatform targetPlatformOf(engine::DevicePlatform platform) {
     return engine::TargetPlatform::Android;
 }
 
-
 } // namespace
 
 Player::Player(PlayerOptions options) : options_(std::move(options)) {}
 
-Player::~Player() { tearDown(); }
+Player::~Player() {
+    tearDown();
+}
 
 int Player::run(const PlayedGame& game) {
     int status = setUp(game);
@@ -272,7 +275,7 @@ void Player::scriptTouch(const engine::ScriptEvent& event) {
     float x = event.x * scale;
     float y = (director.getWinSize().height - event.y) * scale;
     if (!window_) {
-        touch(event.kind == Kind::Down ? TouchPhase::Begin
+        touch(event.kind == Kind::Down   ? TouchPhase::Begin
               : event.kind == Kind::Move ? TouchPhase::Move
                                          : TouchPhase::End,
               x, y);
@@ -419,7 +422,8 @@ void Player::handleGamepad(const void* raw) {
         gamepad_ = nullptr;
         tilt_.setStick(0, 0);
     } else if (event.type == SDL_CONTROLLERAXISMOTION && gamepad_ &&
-               (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
+               (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
+                event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
         double x = engine::gamepadAxis(SDL_GameControllerGetAxis(gamepad_, SDL_CONTROLLER_AXIS_LEFTX));
         double y = engine::gamepadAxis(SDL_GameControllerGetAxis(gamepad_, SDL_CONTROLLER_AXIS_LEFTY));
         tilt_.setStick(x, y);

@@ -33,9 +33,7 @@ ParsedOptions parsePlayerOptions(std::span<const std::string_view> args) {
             inlineValue = name.substr(equals + 1);
             name = name.substr(0, equals);
         }
-        auto flag = [&]() {
-            return !inlineValue;
-        };
+        auto flag = [&]() { return !inlineValue; };
         if (name == "--help" || name == "-h") {
             if (!flag()) {
                 return fail(std::string(name) + " takes no value");
@@ -57,8 +55,8 @@ ParsedOptions parsePlayerOptions(std::span<const std::string_view> args) {
             value = args[++i];
         } else {
             bool known = name == "--device" || name == "--frames" || name == "--screenshot" ||
-                         name == "--data-dir" || name == "--input" || name == "--host-log" || name == "--seed" ||
-                         name == "--assets";
+                         name == "--data-dir" || name == "--input" || name == "--host-log" ||
+                         name == "--seed" || name == "--assets";
             return fail(known ? std::string(name) + " needs a value"
                               : "unknown option " + std::string(name) + " (see --help)");
         }
@@ -101,8 +99,9 @@ ParsedOptions parsePlayerOptions(std::span<const std::string_view> args) {
 std::string playerUsage() {
     std::string devices;
     for (const engine::DeviceProfile& device : engine::deviceProfiles()) {
-        devices += "      " + std::string(device.name) + "  (" + std::string(engine::toString(device.platform)) +
-                   ", " + std::to_string(device.widthPoints) + "x" + std::to_string(device.heightPoints) +
+        devices += "      " + std::string(device.name) + "  (" +
+                   std::string(engine::toString(device.platform)) + ", " +
+                   std::to_string(device.widthPoints) + "x" + std::to_string(device.heightPoints) +
                    " points" + (device.contentScale != 1 ? ", high resolution ×2" : "") + ")\n";
     }
     return "Usage: pim [options]\n"
@@ -128,9 +127,12 @@ std::string playerUsage() {
            "a gamepad's left stick; Escape is the back key, F1 the menu key, F11 toggles full screen.\n"
            "Leaving the window (focus lost or minimised) sends the game to the background.\n"
            "\n"
-           "Input script: one event a line, '#' starts a comment; X Y in window points from the bottom left:\n"
-           "  FRAME touch X Y | down X Y | move X Y | up X Y   the finger (touch: down, and up a frame later)\n"
-           "  FRAME tilt X Y                                   accelerometer x, y in g, held until the next tilt\n"
+           "Input script: one event a line, '#' starts a comment; X Y in window points from the bottom "
+           "left:\n"
+           "  FRAME touch X Y | down X Y | move X Y | up X Y   the finger (touch: down, and up a frame "
+           "later)\n"
+           "  FRAME tilt X Y                                   accelerometer x, y in g, held until the next "
+           "tilt\n"
            "  FRAME key back|menu\n"
            "  FRAME background | foreground | surface-lost | quit\n"
            "  FRAME shot FILE                                  write that frame as a PNG\n";

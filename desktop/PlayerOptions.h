@@ -13,14 +13,14 @@ namespace pim {
 struct PlayerOptions {
     engine::DeviceProfile device = engine::defaultDeviceProfile();
     bool headless = false;
-    std::optional<long> frames;  ///< stop after this many frames
-    std::string screenshot;      ///< PNG of the last frame
-    std::string dataDir;         ///< saved data; empty: defaultDataDirectory()
-    std::string input;           ///< timed input script
-    std::string hostLog;         ///< one line per host request
-    std::string assetsDir;       ///< resource root; empty: the built-in default
-    std::optional<long> seed;    ///< seeds the random numbers
-    bool showcase = false;       ///< run the engine showcase instead of the game
+    std::optional<long> frames; ///< stop after this many frames
+    std::string screenshot;     ///< PNG of the last frame
+    std::string dataDir;        ///< saved data; empty: defaultDataDirectory()
+    std::string input;          ///< timed input script
+    std::string hostLog;        ///< one line per host request
+    std::string assetsDir;      ///< resource root; empty: the built-in default
+    std::optional<long> seed;   ///< seeds the random numbers
+    bool showcase = false;      ///< run the engine showcase instead of the game
     bool help = false;
 };
 

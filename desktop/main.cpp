@@ -23,7 +23,10 @@ pim::PlayedGame playedGame(const pim::PlayerOptions& options) {
     return {.createApplication = [] { return std::make_unique<GameApplication>(); },
             // What the game's renderer entry does when the host makes its surface again.
             .surfaceRecreated =
-                [] { engine::NotificationCenter::instance().postNotification("event_come_to_foreground", nullptr); }};
+                [] {
+                    engine::NotificationCenter::instance().postNotification("event_come_to_foreground",
+                                                                            nullptr);
+                }};
 }
 
 } // namespace

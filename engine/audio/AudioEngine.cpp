@@ -60,13 +60,21 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     }
 }
 
-void AudioEngine::stopBackgroundMusic(bool releaseData) { backend_->stopMusic(releaseData); }
+void AudioEngine::stopBackgroundMusic(bool releaseData) {
+    backend_->stopMusic(releaseData);
+}
 
-void AudioEngine::pauseBackgroundMusic() { backend_->pauseMusic(); }
+void AudioEngine::pauseBackgroundMusic() {
+    backend_->pauseMusic();
+}
 
-void AudioEngine::resumeBackgroundMusic() { backend_->resumeMusic(); }
+void AudioEngine::resumeBackgroundMusic() {
+    backend_->resumeMusic();
+}
 
-bool AudioEngine::isBackgroundMusicPlaying() const { return backend_->isMusicPlaying(); }
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    return backend_->isMusicPlaying();
+}
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     ENGINE_CHECK_RETURN(!std::isnan(volume), , kTag, "music volume is not a number; ignored");
@@ -86,13 +94,21 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
     return backend_->playEffect(*found, id, loop) ? id : 0;
 }
 
-void AudioEngine::stopEffect(unsigned id) { backend_->stopEffect(id); }
+void AudioEngine::stopEffect(unsigned id) {
+    backend_->stopEffect(id);
+}
 
-void AudioEngine::pauseAllEffects() { backend_->pauseAllEffects(); }
+void AudioEngine::pauseAllEffects() {
+    backend_->pauseAllEffects();
+}
 
-void AudioEngine::resumeAllEffects() { backend_->resumeAllEffects(); }
+void AudioEngine::resumeAllEffects() {
+    backend_->resumeAllEffects();
+}
 
-void AudioEngine::stopAllEffects() { backend_->stopAllEffects(); }
+void AudioEngine::stopAllEffects() {
+    backend_->stopAllEffects();
+}
 
 void AudioEngine::setEffectsVolume(float volume) {
     ENGINE_CHECK_RETURN(!std::isnan(volume), , kTag, "effects volume is not a number; ignored");

@@ -46,13 +46,21 @@ bool RecordingBackend::playEffect(const AudioFile& file, unsigned id, bool loop)
     return true;
 }
 
-void RecordingBackend::stopEffect(unsigned id) { record({.kind = AudioEventKind::StopEffect, .id = id}); }
+void RecordingBackend::stopEffect(unsigned id) {
+    record({.kind = AudioEventKind::StopEffect, .id = id});
+}
 
-void RecordingBackend::pauseAllEffects() { record({.kind = AudioEventKind::PauseAllEffects}); }
+void RecordingBackend::pauseAllEffects() {
+    record({.kind = AudioEventKind::PauseAllEffects});
+}
 
-void RecordingBackend::resumeAllEffects() { record({.kind = AudioEventKind::ResumeAllEffects}); }
+void RecordingBackend::resumeAllEffects() {
+    record({.kind = AudioEventKind::ResumeAllEffects});
+}
 
-void RecordingBackend::stopAllEffects() { record({.kind = AudioEventKind::StopAllEffects}); }
+void RecordingBackend::stopAllEffects() {
+    record({.kind = AudioEventKind::StopAllEffects});
+}
 
 void RecordingBackend::setEffectsVolume(float volume) {
     record({.kind = AudioEventKind::SetEffectsVolume, .volume = volume});

@@ -28,7 +28,7 @@ enum class AudioEventKind {
 struct AudioEvent {
     AudioEventKind kind = AudioEventKind::PlayEffect;
     std::string file{}; ///< the name the game asked for (empty for calls without a file)
-    unsigned id = 0;  ///< effect id for PlayEffect and StopEffect
+    unsigned id = 0;    ///< effect id for PlayEffect and StopEffect
     bool loop = false;
     bool releaseData = false; ///< for StopMusic
     float volume = 0;         ///< for the two volume calls

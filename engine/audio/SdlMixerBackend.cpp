@@ -14,7 +14,9 @@ namespace {
 constexpr const char* kTag = "AUDIO";
 constexpr int kChannels = 32;
 
-int mixerVolume(float volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
+int mixerVolume(float volume) {
+    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
 
 } // namespace
 
@@ -81,7 +83,9 @@ Mix_Chunk* SdlMixerBackend::chunk(const AudioFile& file) {
     return loaded;
 }
 
-void SdlMixerBackend::preloadMusic(const AudioFile& file) { music(file); }
+void SdlMixerBackend::preloadMusic(const AudioFile& file) {
+    music(file);
+}
 
 bool SdlMixerBackend::playMusic(const AudioFile& file, bool loop) {
     Mix_Music* loaded = music(file);
@@ -108,15 +112,25 @@ void SdlMixerBackend::stopMusic(bool releaseData) {
     }
 }
 
-void SdlMixerBackend::pauseMusic() { Mix_PauseMusic(); }
+void SdlMixerBackend::pauseMusic() {
+    Mix_PauseMusic();
+}
 
-void SdlMixerBackend::resumeMusic() { Mix_ResumeMusic(); }
+void SdlMixerBackend::resumeMusic() {
+    Mix_ResumeMusic();
+}
 
-bool SdlMixerBackend::isMusicPlaying() const { return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0; }
+bool SdlMixerBackend::isMusicPlaying() const {
+    return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
 
-void SdlMixerBackend::setMusicVolume(float volume) { Mix_VolumeMusic(mixerVolume(volume)); }
+void SdlMixerBackend::setMusicVolume(float volume) {
+    Mix_VolumeMusic(mixerVolume(volume));
+}
 
-void SdlMixerBackend::preloadEffect(const AudioFile& file) { chunk(file); }
+void SdlMixerBackend::preloadEffect(const AudioFile& file) {
+    chunk(file);
+}
 
 void SdlMixerBackend::unloadEffect(const AudioFile& file) {
     auto found = chunks_.find(file.path);
@@ -179,12 +193,20 @@ bool SdlMixerBackend::isEffectPlaying(unsigned id) const {
     return channel >= 0 && Mix_Playing(channel) != 0;
 }
 
-void SdlMixerBackend::pauseAllEffects() { Mix_Pause(-1); }
+void SdlMixerBackend::pauseAllEffects() {
+    Mix_Pause(-1);
+}
 
-void SdlMixerBackend::resumeAllEffects() { Mix_Resume(-1); }
+void SdlMixerBackend::resumeAllEffects() {
+    Mix_Resume(-1);
+}
 
-void SdlMixerBackend::stopAllEffects() { Mix_HaltChannel(-1); }
+void SdlMixerBackend::stopAllEffects() {
+    Mix_HaltChannel(-1);
+}
 
-void SdlMixerBackend::setEffectsVolume(float volume) { Mix_Volume(-1, mixerVolume(volume)); }
+void SdlMixerBackend::setEffectsVolume(float volume) {
+    Mix_Volume(-1, mixerVolume(volume));
+}
 
 } // namespace engine

@@ -13,10 +13,16 @@ void SilentBackend::stopMusic(bool) {
     musicPaused_ = false;
 }
 
-void SilentBackend::pauseMusic() { musicPaused_ = musicLoaded_; }
+void SilentBackend::pauseMusic() {
+    musicPaused_ = musicLoaded_;
+}
 
-void SilentBackend::resumeMusic() { musicPaused_ = false; }
+void SilentBackend::resumeMusic() {
+    musicPaused_ = false;
+}
 
-bool SilentBackend::playEffect(const AudioFile&, unsigned, bool) { return true; }
+bool SilentBackend::playEffect(const AudioFile&, unsigned, bool) {
+    return true;
+}
 
 } // namespace engine

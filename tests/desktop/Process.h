@@ -14,7 +14,7 @@ namespace desktoptest {
 
 /// What a finished program left behind.
 struct Finished {
-    int status = -1; ///< exit status, or −1 when it did not exit normally
+    int status = -1;    ///< exit status, or −1 when it did not exit normally
     std::string output; ///< stdout and stderr together
 };
 
@@ -68,8 +68,8 @@ public:
             dup2(null, 1);
             dup2(null, 2);
             std::string fd = std::to_string(pipeEnds[1]);
-            execl(server, server, "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
-                  static_cast<char*>(nullptr));
+            execl(server, server, "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+                  "1280x1024x24", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipeEnds[1]);

@@ -53,8 +53,8 @@ TEST(InputScriptTest, ReadsEveryEventInFrameOrder) {
                                             "60 quit");
     ASSERT_TRUE(script.ok()) << script.error();
     std::vector<std::string> expected = {
-        "5 tilt -0.25 0.5 @4", "10 down 360 640 @3", "11 up 360 640 @3", "20 down 1.5 2 @5",
-        "21 move 30 40 @6",    "22 up 30 40 @7",     "30 back @8",       "30 menu @9",
+        "5 tilt -0.25 0.5 @4", "10 down 360 640 @3", "11 up 360 640 @3",    "20 down 1.5 2 @5",
+        "21 move 30 40 @6",    "22 up 30 40 @7",     "30 back @8",          "30 menu @9",
         "40 background @10",   "41 foreground @11",  "42 surface-lost @12", "50 shot out/frame50.png @13",
         "60 quit @14",
     };
@@ -71,8 +71,9 @@ TEST(InputScriptTest, UnreadableLineStopsWithItsNumberAndWhy) {
         {"1 touch 1 2\nabc touch 1 2", "line 2: \"abc\" is not a frame number (0 or more)"},
         {"-3 quit", "line 1: \"-3\" is not a frame number (0 or more)"},
         {"12", "line 1: an event must follow the frame number"},
-        {"\n\n3 jump", "line 3: unknown event \"jump\" (expected touch, down, move, up, tilt, key, background, "
-                       "foreground, surface-lost, shot or quit)"},
+        {"\n\n3 jump",
+         "line 3: unknown event \"jump\" (expected touch, down, move, up, tilt, key, background, "
+         "foreground, surface-lost, shot or quit)"},
         {"1 touch 5", "line 1: expected \"FRAME touch X Y\""},
         {"1 tilt 0.1 0.2 0.3", "line 1: expected \"FRAME tilt X Y\""},
         {"1 move x 2", "line 1: \"x\" is not a number (expected \"FRAME move X Y\")"},

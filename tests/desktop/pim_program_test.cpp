@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,7 +28,8 @@ std::string clickScript(const std::vector<Button>& buttons, const std::string& s
     std::string script;
     int frame = 30;
     for (const Button& button : buttons) {
-        script += std::to_string(frame) + " touch " + std::to_string(button.x) + " " + std::to_string(button.y) + "\n";
+        script += std::to_string(frame) + " touch " + std::to_string(button.x) + " " +
+                  std::to_string(button.y) + "\n";
         script += std::to_string(frame + 5) + " touch 30 30  # the floor: no button\n";
         frame += 10;
     }
@@ -61,7 +62,8 @@ protected:
         for (std::string line; std::getline(lines, line);) {
             int number = 0;
             Button button{};
-            if (std::sscanf(line.c_str(), "I SHOWCASE: button %d at %d %d", &number, &button.x, &button.y) == 3) {
+            if (std::sscanf(line.c_str(), "I SHOWCASE: button %d at %d %d", &number, &button.x, &button.y) ==
+                3) {
                 found.push_back(button);
             }
         }
@@ -121,7 +123,8 @@ TEST_F(PimProgramTest, HeadlessRunsGiveTheSameBytesTwice) {
         EXPECT_TRUE(a == bytesOf(path("b.png"))) << what;
     }
     // Another device gives its own screen size.
-    Finished ipad = pim({"--headless", "--frames", "2", "--device", "ipad-768x1024", "--screenshot", path("c.png")});
+    Finished ipad =
+        pim({"--headless", "--frames", "2", "--device", "ipad-768x1024", "--screenshot", path("c.png")});
     ASSERT_EQ(ipad.status, 0) << ipad.output;
     auto small = engine::loadPngFile(path("c.png"));
     ASSERT_TRUE(small);
@@ -156,10 +159,13 @@ TEST_F(PimProgramTest, BadCommandLinesAndScriptsStopWithAReason) {
         {{"--help"}, 0, "--host-log FILE"},
         {{"--frames", "zero"}, 2, "pim: --frames needs a whole number of 1 or more, not \"zero\""},
         {{"--device", "phone"}, 2, "pim: unknown device \"phone\""},
-        {{"--headless", "--input", path("bad.txt")}, 2,
+        {{"--headless", "--input", path("bad.txt")},
+         2,
          "pim: " + path("bad.txt") + ": line 3: \"left\" is not a number (expected \"FRAME tilt X Y\")"},
         {{"--headless", "--input", path("none.txt")}, 2, "cannot read the input script"},
-        {{"--showcase", "--headless", "--assets", path("nowhere"), "--frames", "1"}, 1, "the game did not launch"},
+        {{"--showcase", "--headless", "--assets", path("nowhere"), "--frames", "1"},
+         1,
+         "the game did not launch"},
     };
     for (const Case& c : cases) {
         Finished run = pim(c.args);

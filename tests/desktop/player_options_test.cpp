@@ -14,14 +14,16 @@ using pim::parsePlayerOptions;
 
 namespace {
 
-pim::ParsedOptions parse(std::vector<std::string_view> args) { return parsePlayerOptions(args); }
+pim::ParsedOptions parse(std::vector<std::string_view> args) {
+    return parsePlayerOptions(args);
+}
 
 } // namespace
 
 TEST(PlayerOptionsTest, ReadsEveryOption) {
-    auto parsed = parse({"--headless", "--device", "iphone-320x480@2x", "--frames=120", "--screenshot", "out.png",
-                         "--data-dir", "/tmp/d", "--input", "in.txt", "--host-log=host.txt", "--seed", "42",
-                         "--assets", "a", "--showcase"});
+    auto parsed = parse({"--headless", "--device", "iphone-320x480@2x", "--frames=120", "--screenshot",
+                         "out.png", "--data-dir", "/tmp/d", "--input", "in.txt", "--host-log=host.txt",
+                         "--seed", "42", "--assets", "a", "--showcase"});
     ASSERT_EQ(parsed.error, "");
     const pim::PlayerOptions& o = parsed.options;
     EXPECT_TRUE(o.headless);
@@ -55,8 +57,9 @@ TEST(PlayerOptionsTest, RejectsWhatItCannotUse) {
         {{"--frames", "0"}, "--frames needs a whole number of 1 or more, not \"0\""},
         {{"--frames", "12x"}, "--frames needs a whole number of 1 or more, not \"12x\""},
         {{"--seed", "-1"}, "--seed needs a whole number of 0 or more, not \"-1\""},
-        {{"--device", "nokia"}, "unknown device \"nokia\" (one of android-720x1280, android-480x800, "
-                                "android-1280x720, iphone-320x480@2x, iphone-320x480, ipad-768x1024)"},
+        {{"--device", "nokia"},
+         "unknown device \"nokia\" (one of android-720x1280, android-480x800, "
+         "android-1280x720, iphone-320x480@2x, iphone-320x480, ipad-768x1024)"},
         {{"--screenshot"}, "--screenshot needs a value"},
         {{"--input="}, "--input needs a value"},
         {{"--headless=yes"}, "--headless takes no value"},

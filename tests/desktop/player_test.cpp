@@ -50,7 +50,9 @@ public:
     void onTouchesBegan(const std::vector<Touch*>& touches) override { note(point("began", touches[0])); }
     void onTouchesMoved(const std::vector<Touch*>& touches) override { note(point("moved", touches[0])); }
     void onTouchesEnded(const std::vector<Touch*>& touches) override { note(point("ended", touches[0])); }
-    void onTouchesCancelled(const std::vector<Touch*>& touches) override { note(point("cancelled", touches[0])); }
+    void onTouchesCancelled(const std::vector<Touch*>& touches) override {
+        note(point("cancelled", touches[0]));
+    }
     void onAccelerometer(const Acceleration* a) override { last = *a; }
     void onKeyBack() override { note("back, tilt " + tilt()); }
     void onKeyMenu() override { note("menu"); }
@@ -105,7 +107,8 @@ protected:
         pim::ParsedOptions parsed = pim::parsePlayerOptions(args);
         EXPECT_EQ(parsed.error, "");
         pim::Player player(parsed.options);
-        return player.run({[] { return std::make_unique<ProbeApplication>(); }, [] { note("surface back"); }});
+        return player.run(
+            {[] { return std::make_unique<ProbeApplication>(); }, [] { note("surface back"); }});
     }
 
     std::filesystem::path dir;
@@ -126,8 +129,10 @@ TEST_F(PlayerTest, ScriptDrivesTheGameInPointsFromTheBottomLeft) {
                       "9 background\n"
                       "10 foreground\n"
                       "11 surface-lost\n"
-                      "12 shot " + shot + "\n"
-                      "14 quit\n",
+                      "12 shot " +
+                          shot +
+                          "\n"
+                          "14 quit\n",
                       {"--device", "iphone-320x480@2x", "--screenshot", last});
     EXPECT_EQ(status, 0);
     std::vector<std::string> expected = {

@@ -32,14 +32,14 @@ TEST(TiltEmulatorTest, KeysRampTowardTheHeldDirectionAndLevelOut) {
         double x, y;
     };
     const Phase phases[] = {
-        {{.x = 1}, 6, 0.2, 0},                  // 0.1 s of 2 g/s
-        {{.x = 1}, 9, 0.5, 0},                  // 0.5 g after 0.25 s
-        {{.x = 1}, 30, 0.5, 0},                 // and no further
-        {{.x = 1, .full = true}, 15, 1.0, 0},   // Shift goes all the way
-        {{.x = 0, .y = 1}, 6, 0.6, 0.2},        // released x levels out while y grows
+        {{.x = 1}, 6, 0.2, 0},                // 0.1 s of 2 g/s
+        {{.x = 1}, 9, 0.5, 0},                // 0.5 g after 0.25 s
+        {{.x = 1}, 30, 0.5, 0},               // and no further
+        {{.x = 1, .full = true}, 15, 1.0, 0}, // Shift goes all the way
+        {{.x = 0, .y = 1}, 6, 0.6, 0.2},      // released x levels out while y grows
         {{.x = 0, .y = 1}, 30, 0, 0.5},
-        {{.x = -1, .y = -1}, 40, -0.5, -0.5},   // left and down are negative
-        {{}, 15, 0, 0},                         // level again
+        {{.x = -1, .y = -1}, 40, -0.5, -0.5}, // left and down are negative
+        {{}, 15, 0, 0},                       // level again
     };
     TiltEmulator tilt;
     int frame = 0;
@@ -60,11 +60,8 @@ TEST(TiltEmulatorTest, StickSetsTheTiltAtOnceOutsideItsDeadZone) {
         double x, y;
     };
     const Case cases[] = {
-        {1, 0, 1, 0},
-        {-1, 0, -1, 0},
-        {0, -1, 0, 1}, // pushing the stick away tilts the top away
-        {0, 1, 0, -1},
-        {0.575, 0, 0.5, 0}, // halfway between the dead zone and the edge
+        {1, 0, 1, 0},        {-1, 0, -1, 0},     {0, -1, 0, 1}, // pushing the stick away tilts the top away
+        {0, 1, 0, -1},       {0.575, 0, 0.5, 0},                // halfway between the dead zone and the edge
         {0.1, -0.1, 0.5, 0}, // inside the dead zone the held keys rule (right held, ramped in)
     };
     for (const Case& c : cases) {

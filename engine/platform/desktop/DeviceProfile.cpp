@@ -17,9 +17,13 @@ constexpr std::array<DeviceProfile, 6> kProfiles = {{
 
 } // namespace
 
-std::span<const DeviceProfile> deviceProfiles() { return kProfiles; }
+std::span<const DeviceProfile> deviceProfiles() {
+    return kProfiles;
+}
 
-const DeviceProfile& defaultDeviceProfile() { return kProfiles[0]; }
+const DeviceProfile& defaultDeviceProfile() {
+    return kProfiles[0];
+}
 
 std::optional<DeviceProfile> findDeviceProfile(std::string_view name) {
     for (const DeviceProfile& profile : kProfiles) {

@@ -39,7 +39,8 @@ bool openHostLog(const std::string& path) {
     closeHostLog();
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (!file) {
-        log(LogPriority::Error, "DESKTOP", "cannot write the host log %s: %s", path.c_str(), std::strerror(errno));
+        log(LogPriority::Error, "DESKTOP", "cannot write the host log %s: %s", path.c_str(),
+            std::strerror(errno));
         return false;
     }
     hostLogFile() = file;
@@ -53,7 +54,9 @@ void closeHostLog() {
     }
 }
 
-bool isHostLogOpen() { return hostLogFile() != nullptr; }
+bool isHostLogOpen() {
+    return hostLogFile() != nullptr;
+}
 
 std::string formatHostLogLine(const std::string& name, const std::string& args) {
     std::string line;

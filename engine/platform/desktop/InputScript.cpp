@@ -77,8 +77,8 @@ struct LineParser {
         auto x = parseNumber(words[2]);
         auto y = parseNumber(words[3]);
         if (!x || !y) {
-            return fail("\"" + std::string(!x ? words[2] : words[3]) + "\" is not a number (expected \"FRAME " +
-                        usage + "\")");
+            return fail("\"" + std::string(!x ? words[2] : words[3]) +
+                        "\" is not a number (expected \"FRAME " + usage + "\")");
         }
         event.x = *x;
         event.y = *y;

@@ -8,12 +8,24 @@ namespace engine {
 
 /// One scripted input event.
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Tilt, KeyBack, KeyMenu, Background, Foreground, SurfaceLost, Shot, Quit };
+    enum class Kind {
+        Down,
+        Move,
+        Up,
+        Tilt,
+        KeyBack,
+        KeyMenu,
+        Background,
+        Foreground,
+        SurfaceLost,
+        Shot,
+        Quit
+    };
 
     long frame = 0; ///< applied before this frame is stepped (shot and quit: after it is drawn)
     Kind kind = Kind::Quit;
-    float x = 0; ///< touch: window points from the left; tilt: accelerometer x in g
-    float y = 0; ///< touch: window points from the bottom; tilt: accelerometer y in g
+    float x = 0;      ///< touch: window points from the left; tilt: accelerometer x in g
+    float y = 0;      ///< touch: window points from the bottom; tilt: accelerometer y in g
     std::string file; ///< shot: where the PNG goes
     int line = 0;     ///< line of the script it came from
 };

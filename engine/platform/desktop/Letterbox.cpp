@@ -20,7 +20,8 @@ Letterbox::Rect Letterbox::viewport() const {
     return {fit_.x, drawableHeight_ - fit_.y - fit_.height, fit_.width, fit_.height};
 }
 
-Letterbox::FramePoint Letterbox::toFrame(float windowX, float windowY, int windowWidth, int windowHeight) const {
+Letterbox::FramePoint Letterbox::toFrame(float windowX, float windowY, int windowWidth,
+                                         int windowHeight) const {
     double px = windowX * static_cast<double>(drawableWidth_) / std::max(windowWidth, 1);
     double py = windowY * static_cast<double>(drawableHeight_) / std::max(windowHeight, 1);
     double fx = (px - fit_.x) * frameWidth_ / fit_.width;

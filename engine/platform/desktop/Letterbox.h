@@ -12,7 +12,7 @@ public:
     };
     /// A window position mapped onto the emulated screen.
     struct FramePoint {
-        float x = 0, y = 0; ///< frame pixels, origin top-left, clamped to the screen
+        float x = 0, y = 0;  ///< frame pixels, origin top-left, clamped to the screen
         bool inside = false; ///< false when the position was on a bar (then clamped to the nearest edge)
     };
 

@@ -103,8 +103,9 @@ std::unique_ptr<SdlWindowView> SdlWindowView::open(const Options& options) {
         width = std::max(1, static_cast<int>(width * shrink));
         height = std::max(1, static_cast<int>(height * shrink));
     }
-    view->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                     height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    view->window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!view->window_) {
         log(LogPriority::Error, kTag, "cannot open a window: %s", SDL_GetError());
         return nullptr;
@@ -182,8 +183,8 @@ bool SdlWindowView::buildTarget() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        log(LogPriority::Error, kTag, "the %dx%d screen target is incomplete (0x%x)", frameWidth_, frameHeight_,
-            status);
+        log(LogPriority::Error, kTag, "the %dx%d screen target is incomplete (0x%x)", frameWidth_,
+            frameHeight_, status);
         return false;
     }
 
@@ -286,7 +287,9 @@ Image SdlWindowView::readPixels() const {
     return image;
 }
 
-bool SdlWindowView::writeScreenshot(const std::string& path) const { return writeRgbPng(path, readPixels()); }
+bool SdlWindowView::writeScreenshot(const std::string& path) const {
+    return writeRgbPng(path, readPixels());
+}
 
 Letterbox::FramePoint SdlWindowView::toFrame(int windowX, int windowY) const {
     int windowWidth = 0, windowHeight = 0;

@@ -18,7 +18,7 @@ class SdlWindowView : public GLView {
 public:
     struct Options {
         std::string title;
-        int frameWidth = 0;  ///< emulated screen, pixels
+        int frameWidth = 0; ///< emulated screen, pixels
         int frameHeight = 0;
         int windowWidth = 0; ///< initial window size (shrunk to fit the display)
         int windowHeight = 0;

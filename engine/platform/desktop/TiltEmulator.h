@@ -23,10 +23,10 @@ public:
         bool full = false; ///< Shift: tilt all the way
     };
     struct Settings {
-        double tilt = 0.5;       ///< g reached while a key is held
-        double fullTilt = 1.0;   ///< g reached while a key is held with Shift
+        double tilt = 0.5;         ///< g reached while a key is held
+        double fullTilt = 1.0;     ///< g reached while a key is held with Shift
         double rampSeconds = 0.25; ///< time to go from level to the held tilt
-        double deadZone = 0.15;  ///< stick deflection (0..1) that counts as centred
+        double deadZone = 0.15;    ///< stick deflection (0..1) that counts as centred
     };
 
     TiltEmulator() = default;
