@@ -11,6 +11,14 @@ namespace engine {
 
 namespace {
 
+// A word in double quotes, for messages.
+std::string quoted(std::string_view word) {
+    std::string text(1, '"');
+    text.append(word);
+    text += '"';
+    return text;
+}
+
 constexpr long kMaxFrame = 1'000'000'000;
 
 std::vector<std::string_view> splitWords(std::string_view text) {
@@ -77,8 +85,8 @@ struct LineParser {
         auto x = parseNumber(words[2]);
         auto y = parseNumber(words[3]);
         if (!x || !y) {
-            return fail("\"" + std::string(!x ? words[2] : words[3]) +
-                        "\" is not a number (expected \"FRAME " + usage + "\")");
+            return fail(quoted(!x ? words[2] : words[3]) + " is not a number (expected \"FRAME " + usage +
+                        "\")");
         }
         event.x = *x;
         event.y = *y;
@@ -88,7 +96,7 @@ struct LineParser {
     bool parse(ScriptEvent& event) {
         auto frame = parseFrame(words[0]);
         if (!frame) {
-            return fail("\"" + std::string(words[0]) + "\" is not a frame number (0 or more)");
+            return fail(quoted(words[0]) + " is not a frame number (0 or more)");
         }
         event.frame = *frame;
         if (words.size() < 2) {
