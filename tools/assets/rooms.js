@@ -98,7 +98,7 @@ const DESIGNS = [
     boxes: [crate(8.6, 11.6)],
     guards: [],
     cams: [],
-  }, [camDoor('left', 6, { speed: 450, stop: 0.8 })]),
+  }, [camDoor('left', 6, { speed: 450, stop: 0.8, move: 80 })]),
   {
     idea: 'Two floors, two doors in rows of crates, and above each a guard pacing up and down, looking into the door on its way back: go through behind its back, then step aside.',
     floors: 2,
@@ -112,7 +112,7 @@ const DESIGNS = [
     boxes: [desk(8.5, 25.5)],
     guards: [guard(U, 5, 10.5, 5, 1.3, 1)],
     cams: [],
-  }, [camDoor('left', 6, { speed: 330, stop: 1.1 }), camDoor('right', 18, { speed: 330, stop: 1.1, delay: 0.7 })]),
+  }, [camDoor('left', 6, { speed: 330, stop: 1.1, move: 60 }), camDoor('right', 18, { speed: 330, stop: 1.1, delay: 0.7, move: 75 })]),
   {
     idea: 'The storeroom: rows of crates make narrow lanes with doors at alternate ends, and a guard walks each lane: follow it along, never meet it.',
     floors: 2,
@@ -126,7 +126,7 @@ const DESIGNS = [
     boxes: [...row(8, MID_GAP)],
     guards: [guard(D, 5, 13.5, 3.8, 1.5, 0.8), guard(R, 2.6, 26.6, 4.8, 1.6, 0.6)],
     cams: [],
-  }, [camDoor('right', 18.5, { speed: 360, stop: 1 })]),
+  }, [camDoor('right', 18.5, { speed: 360, stop: 1, move: 90 })]),
   {
     idea: 'The long hall: rows of crates with doors in the middle, and quick guards crossing the lanes between them on staggered beats: go from door to door just behind them.',
     floors: 2,
@@ -140,15 +140,15 @@ const DESIGNS = [
     boxes: [...zigzag(6, 5, 'right'), ...row(37, MID_GAP)],
     guards: [guard(L, 8.8, 8, 7.6, 1.8, 0.6), guard(R, 1.2, 12, 7.6, 1.9, 0.6, 0.8), guard(L, 8.8, 16, 7.6, 2, 0.6, 0.3), guard(R, 1.2, 20, 7.6, 2.1, 0.6, 1.1), guard(D, 5, 42, 3.4, 1.7, 0.6)],
     cams: [],
-  }, [camDoor('left', 28.5, { speed: 330, stop: 1 })]),
+  }, [camDoor('left', 28.5, { speed: 330, stop: 1, move: 75 })]),
   withCamDoors({
     idea: 'The camera gallery: narrow doors alternate from wall to wall, each with a camera resting its circle on it to its own beat.',
     floors: 3,
     boxes: [],
     guards: [guard(L, 8.8, 41, 7.6, 1.8, 0.6)],
     cams: [],
-  }, [camDoor('left', 5, { speed: 330, stop: 1 }), camDoor('right', 12, { speed: 310, stop: 1.1, delay: 0.4 }),
-    camDoor('left', 19, { speed: 300, stop: 1.1, delay: 0.8 }), camDoor('right', 26, { speed: 290, stop: 1.2, delay: 0.2 }),
+  }, [camDoor('left', 5, { speed: 330, stop: 1, move: 60 }), camDoor('right', 12, { speed: 310, stop: 1.1, delay: 0.4, move: 80 }),
+    camDoor('left', 19, { speed: 300, stop: 1.1, delay: 0.8, move: 90 }), camDoor('right', 26, { speed: 290, stop: 1.2, delay: 0.2, move: 65 }),
     camDoor('left', 33, { speed: 280, stop: 1.2, delay: 0.6 })]),
   {
     idea: 'The archive: sentries stand above the doors and turn about on the spot; go through while one looks up, then pass it while it looks down.',
@@ -163,21 +163,21 @@ const DESIGNS = [
     boxes: [...row(6, MID_GAP), ...row(10, MID_GAP), ...row(18, MID_GAP), ...row(22, MID_GAP)],
     guards: [guard(R, 1.2, 8, 3.3, 1.9, 0.5), guard(L, 8.8, 8, 3.3, 1.9, 0.5), guard(R, 1.2, 20, 3.3, 2.3, 0.4, 0.5), guard(L, 8.8, 20, 3.3, 2.3, 0.4, 0.5), guard(D, 5, 41, 5, 2.3, 0.4)],
     cams: [],
-  }, [camDoor('left', 30, { speed: 300, stop: 1.1 })]),
+  }, [camDoor('left', 30, { speed: 300, stop: 1.1, move: 85 })]),
   withCamDoors({
     idea: 'Four floors: lanes, pacing guards, a sentry and a camera door in turn, and the guards speed up floor by floor.',
     floors: 4,
     boxes: [...zigzag(6, 3, 'left'), ...row(20, MID_GAP), ...row(36, MID_GAP), ...zigzag(44, 3, 'right')],
     guards: [guard(R, 1.2, 8, 7.6, 2.3, 0.5), guard(L, 8.8, 12, 7.6, 2.5, 0.4, 0.6), guard(D, 5, 25.5, 3.6, 2.3, 0.4), guard(U, 5, 38.4, 0, 1, 0.6), guard(L, 8.8, 46, 7.6, 2.7, 0.3), guard(R, 1.2, 50, 7.6, 2.9, 0.3, 0.9)],
     cams: [],
-  }, [camDoor('left', 28.5, { speed: 300, stop: 1.1 })]),
+  }, [camDoor('left', 28.5, { speed: 300, stop: 1.1, move: 80 })]),
   withCamDoors({
     idea: 'The security floor: every door by a wall has a camera resting on it and a quick guard pacing above it.',
     floors: 4,
     boxes: [],
     guards: [guard(D, 1.2, 11.5, 4, 2.4, 0.4), guard(D, 8.8, 22.5, 4, 2.6, 0.4, 0.4), guard(D, 1.2, 33.5, 4, 2.8, 0.3, 0.2), guard(D, 8.8, 44.5, 4, 3, 0.3, 0.6), guard(R, 2.6, 56.6, 4.8, 2.8, 0.3)],
     cams: [],
-  }, [camDoor('left', 5, { speed: 300, stop: 1.2 }), camDoor('right', 16, { speed: 290, stop: 1.2, delay: 0.5 }),
+  }, [camDoor('left', 5, { speed: 300, stop: 1.2, move: 60 }), camDoor('right', 16, { speed: 290, stop: 1.2, delay: 0.5, move: 90 }),
     camDoor('left', 27, { speed: 280, stop: 1.3, delay: 0.2 }), camDoor('right', 38, { speed: 270, stop: 1.3, delay: 0.7 }),
     camDoor('left', 49, { speed: 260, stop: 1.4, delay: 0.4 })]),
   withCamDoors({
@@ -186,7 +186,7 @@ const DESIGNS = [
     boxes: [...zigzag(6, 4, 'right'), ...row(24, MID_GAP), ...zigzag(41, 3, 'left')],
     guards: [guard(L, 8.8, 8, 7.6, 2.6, 0.3), guard(R, 1.2, 12, 7.6, 2.8, 0.3, 0.7), guard(L, 8.8, 16, 7.6, 3, 0.3, 0.2), guard(D, 5, 28.4, 0, 1, 0.5), guard(R, 1.2, 43, 7.6, 3.1, 0.3), guard(L, 8.8, 47, 7.6, 3.3, 0.3, 0.5), guard(R, 2.6, 56.6, 4.8, 3, 0.2)],
     cams: [],
-  }, [camDoor('right', 33, { speed: 260, stop: 1.3 }), camDoor('left', 51.5, { speed: 250, stop: 1.3, delay: 0.3 })]),
+  }, [camDoor('right', 33, { speed: 260, stop: 1.3, move: 85 }), camDoor('left', 51.5, { speed: 250, stop: 1.3, delay: 0.3, move: 65 })]),
 ];
 
 // In the order of play: difficulty rises room by room.
