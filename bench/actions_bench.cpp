@@ -6,6 +6,8 @@
 //    run again and again; what is measured is the engine's own bookkeeping.
 #include <benchmark/benchmark.h>
 
+#include "FigureReporter.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -130,20 +132,6 @@ void BM_RunAndFinishShortActions(benchmark::State& state) {
     AutoreleasePool::instance().drain();
 }
 BENCHMARK(BM_RunAndFinishShortActions)->Unit(benchmark::kMillisecond);
-
-class FigureReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nanoseconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            nanoseconds[run.benchmark_name()] =
-                run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond   ? 1e6
-                                             : run.time_unit == benchmark::kMicrosecond ? 1e3
-                                                                                        : 1.0);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 

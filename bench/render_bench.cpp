@@ -5,6 +5,8 @@
 //    from a buffer prepared once, in one call (held to at most 1.3 times as long).
 #include <benchmark/benchmark.h>
 
+#include "FigureReporter.h"
+
 #include <GLES2/gl2.h>
 
 #include <chrono>
@@ -218,26 +220,11 @@ void BM_DrawSpritesMinimal(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawSpritesMinimal)->UseRealTime();
 
-/// Keeps each benchmark's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nanoseconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            nanoseconds[run.benchmark_name()] =
-                run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond   ? 1e6
-                                             : run.time_unit == benchmark::kMicrosecond ? 1e3
-                                                                                        : 1.0);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& ns = reporter.nanoseconds;
     if (ns.count("BM_BuildSpriteQuads")) {

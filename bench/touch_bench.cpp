@@ -3,6 +3,8 @@
 // Prints microseconds per touch (limit 5).
 #include <benchmark/benchmark.h>
 
+#include "FigureReporter.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -55,20 +57,6 @@ void BM_TouchThroughMenus(benchmark::State& state) {
     AutoreleasePool::instance().drain();
 }
 BENCHMARK(BM_TouchThroughMenus);
-
-class FigureReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nanoseconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            nanoseconds[run.benchmark_name()] =
-                run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond   ? 1e6
-                                             : run.time_unit == benchmark::kMicrosecond ? 1e3
-                                                                                        : 1.0);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 

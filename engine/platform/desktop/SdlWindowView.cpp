@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/render/FramebufferPixels.h"
 #include "engine/render/GLRestorable.h"
 #include "engine/render/GLStateCache.h"
 
@@ -263,27 +264,16 @@ void SdlWindowView::swapBuffers() {
 }
 
 Image SdlWindowView::readPixels() const {
-    Image image = Image::blank(frameWidth_, frameHeight_);
-    image.premultipliedAlpha = true;
     if (!context_) {
+        Image image = Image::blank(frameWidth_, frameHeight_);
+        image.premultipliedAlpha = true;
         return image;
     }
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, frameWidth_, frameHeight_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    Image image = readFramebufferPixels(frameWidth_, frameHeight_);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-    // GL rows run from the bottom up; images run from the top down.
-    std::size_t row = static_cast<std::size_t>(frameWidth_) * 4;
-    std::vector<std::uint8_t> swap(row);
-    for (int y = 0; y < frameHeight_ / 2; ++y) {
-        std::uint8_t* top = image.rgba.data() + static_cast<std::size_t>(y) * row;
-        std::uint8_t* bottom = image.rgba.data() + static_cast<std::size_t>(frameHeight_ - 1 - y) * row;
-        std::memcpy(swap.data(), top, row);
-        std::memcpy(top, bottom, row);
-        std::memcpy(bottom, swap.data(), row);
-    }
     return image;
 }
 

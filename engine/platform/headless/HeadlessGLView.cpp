@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/render/FramebufferPixels.h"
 #include "engine/render/GLRestorable.h"
 
 namespace engine {
@@ -164,24 +165,12 @@ void HeadlessGLView::swapBuffers() {
 }
 
 Image HeadlessGLView::readPixels() const {
-    Image image = Image::blank(width_, height_);
-    image.premultipliedAlpha = true;
     if (context_ == nullptr) {
+        Image image = Image::blank(width_, height_);
+        image.premultipliedAlpha = true;
         return image;
     }
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    // GL rows run from the bottom up; images run from the top down.
-    std::size_t row = static_cast<std::size_t>(width_) * 4;
-    std::vector<std::uint8_t> swap(row);
-    for (int y = 0; y < height_ / 2; ++y) {
-        std::uint8_t* top = image.rgba.data() + static_cast<std::size_t>(y) * row;
-        std::uint8_t* bottom = image.rgba.data() + static_cast<std::size_t>(height_ - 1 - y) * row;
-        std::memcpy(swap.data(), top, row);
-        std::memcpy(top, bottom, row);
-        std::memcpy(bottom, swap.data(), row);
-    }
-    return image;
+    return readFramebufferPixels(width_, height_);
 }
 
 bool HeadlessGLView::writeScreenshot(const std::string& path) const {
