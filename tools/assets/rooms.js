@@ -26,14 +26,14 @@ const cam = (x, y, start, move, speed, stop = 0.5, delay = 0) => ({ START_ANGLE:
 // by the widths of the pictures: "D" desk (against a wall, so first or last),
 // "c" crate, "t" table, "_1.5" a gap that wide, "_" a gap taking what is left.
 // Pictures side by side touch; their blocking shapes overlap.
-function row(y, spec) {
+function row(y, pattern) {
   const widths = { D: 2, c: 1.75, t: 3 };
-  const tokens = spec.trim().split(/\s+/);
+  const tokens = pattern.trim().split(/\s+/);
   const width = (t) => (t === '_' ? 0 : t[0] === '_' ? Number(t.slice(1)) : widths[t]);
   const fixed = tokens.reduce((sum, t) => sum + width(t), 0);
   const free = tokens.filter((t) => t === '_').length;
   const fill = free ? (9 - fixed) / free : 0;
-  if (fill < 0 || fixed > 9 + 1e-9) throw new Error(`row "${spec}" is wider than the hall`);
+  if (fill < 0 || fixed > 9 + 1e-9) throw new Error(`row "${pattern}" is wider than the hall`);
   let x = 0.5;
   const boxes = [];
   for (const t of tokens) {
