@@ -209,6 +209,11 @@ int CommonFunction::getRandInt(int low, int high) {
                                    std::trunc(static_cast<double>(r) * span / 2147483648.0));
 }
 
+void CommonFunction::seedRandom(long seed) {
+    srand48(seed);
+    gRandomSeeded = true;
+}
+
 void CommonFunction::randomizedArray(engine::Array* array) {
     if (!array || array->count() < 2) {
         return;

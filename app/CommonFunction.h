@@ -59,6 +59,9 @@ public:
 
     /// A pseudo-random integer from low to high, both included; the first call seeds the generator.
     static int getRandInt(int low, int high);
+    /// Seeds the generator with `seed` instead of the time, as a first getRandInt would, so that a
+    /// run can be repeated exactly (the desktop player's --seed).
+    static void seedRandom(long seed);
     /// Shuffles the array in place.
     static void randomizedArray(engine::Array* array);
     /// The direction from one point to another in degrees, clockwise from the positive x axis.

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/CommonFunction.h"
 #include "app/GameApplication.h"
 #include "desktop/DesktopHostBridge.h"
 #include "desktop/Player.h"
@@ -20,6 +21,9 @@ pim::PlayedGame playedGame(const pim::PlayerOptions& options) {
     }
     static DesktopHostBridge bridge;
     setDesktopHostBridge(&bridge);
+    if (options.seed) {
+        CommonFunction::seedRandom(*options.seed);
+    }
     return {.createApplication = [] { return std::make_unique<GameApplication>(); },
             // What the game's renderer entry does when the host makes its surface again.
             .surfaceRecreated =

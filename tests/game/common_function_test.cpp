@@ -198,6 +198,14 @@ TEST_F(CommonFunctionTest, RandomNumbersStayInRangeAndSeedOnlyOnce) {
     (void)extreme;
 }
 
+TEST_F(CommonFunctionTest, AGivenSeedTakesThePlaceOfTheTime) {
+    // In a fresh process: the first getRandInt must not reseed from the clock after seedRandom.
+    CommonFunction::seedRandom(5);
+    int drawn = CommonFunction::getRandInt(1, 100);
+    srand48(5);
+    EXPECT_EQ(drawn, 1 + static_cast<int>(std::trunc(lrand48() * 100.0 / 2147483648.0)));
+}
+
 TEST_F(CommonFunctionTest, ShufflingKeepsEveryElement) {
     engine::Array* empty = engine::Array::create();
     CommonFunction::randomizedArray(empty);
