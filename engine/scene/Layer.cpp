@@ -9,13 +9,7 @@ Layer* Layer::create() {
 }
 
 bool Layer::init() {
-    if (!Node::init()) {
-        return false;
-    }
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::instance().getWinSize());
-    return true;
+    return initWithWindowSize();
 }
 
 Layer::~Layer() {

@@ -61,6 +61,16 @@ bool Node::init() {
     return true;
 }
 
+bool Node::initWithWindowSize() {
+    if (!Node::init()) {
+        return false;
+    }
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint({0.5f, 0.5f});
+    setContentSize(Director::instance().getWinSize());
+    return true;
+}
+
 // --- Place ---------------------------------------------------------------------------------------
 
 void Node::setPosition(const Point& position) {

@@ -30,6 +30,9 @@ public:
     ~Node() override;
     /// Plain initialisation; subclasses call it first from their own initialisers.
     virtual bool init();
+    /// Initialisation of a window-sized root (scenes, layers): the window's size, placed by its
+    /// lower-left corner whatever its anchor.
+    bool initWithWindowSize();
 
     // --- Place -----------------------------------------------------------------------------------
 

@@ -1,7 +1,5 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/director/Director.h"
-
 namespace engine {
 
 Scene* Scene::create() {
@@ -9,13 +7,7 @@ Scene* Scene::create() {
 }
 
 bool Scene::init() {
-    if (!Node::init()) {
-        return false;
-    }
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::instance().getWinSize());
-    return true;
+    return initWithWindowSize();
 }
 
 } // namespace engine

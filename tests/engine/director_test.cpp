@@ -82,6 +82,14 @@ protected:
         Director::instance().handleTouchesEnd(&id, &x, &y, 1);
     }
     static constexpr double frame = 1.0 / 60;
+    // A running scene and a waiting one, each holding a colour layer whose red value (1, 2) marks it.
+    static std::pair<Scene*, Scene*> twoMarkedScenes() {
+        Scene* a = runScene();
+        a->addChild(LayerColor::create(Color4B(1, 0, 0, 255), 10, 10));
+        Scene* b = Scene::create();
+        b->addChild(LayerColor::create(Color4B(2, 0, 0, 255), 10, 10));
+        return {a, b};
+    }
 };
 
 TEST_F(DirectorFlowTest, ReplacingWithoutATransitionTakesEffectAtTheNextFrame) {
@@ -139,10 +147,7 @@ TEST_F(DirectorFlowTest, FadeShowsTheOldSceneThenTheNewOneThroughTheColour) {
     RecordingRenderer renderer;
     Director& director = Director::instance();
     director.setRenderer(&renderer);
-    Scene* a = runScene();
-    a->addChild(LayerColor::create(Color4B(1, 0, 0, 255), 10, 10));
-    Scene* b = Scene::create();
-    b->addChild(LayerColor::create(Color4B(2, 0, 0, 255), 10, 10));
+    auto [a, b] = twoMarkedScenes();
     director.replaceScene(TransitionFade::create(1, b));
     auto drawn = [&] {
         std::vector<std::pair<int, int>> quads; // red, alpha
@@ -164,10 +169,7 @@ TEST_F(DirectorFlowTest, MoveInFromTheTopSlidesTheNewSceneDownOverTheOldOne) {
     RecordingRenderer renderer;
     Director& director = Director::instance();
     director.setRenderer(&renderer);
-    Scene* a = runScene();
-    a->addChild(LayerColor::create(Color4B(1, 0, 0, 255), 10, 10));
-    Scene* b = Scene::create();
-    b->addChild(LayerColor::create(Color4B(2, 0, 0, 255), 10, 10));
+    auto [a, b] = twoMarkedScenes();
     director.replaceScene(TransitionMoveInT::create(0.3f, b));
     step(0.01);
     EXPECT_FLOAT_EQ(b->getPositionY(), 480);
