@@ -8,7 +8,7 @@ seconds=${1:-20}
 build=build/fuzz
 
 cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${PIM_JOBS:-$(nproc)}"
 
 mkdir -p "$build/artifacts"
 run() {

@@ -8,4 +8,4 @@ export SDL_AUDIODRIVER=dummy
 # A short run of the libFuzzer targets (clang build of engine/base + engine/storage only).
 tools/fuzz.sh "${PIM_FUZZ_SECONDS:-20}"
 # The test runner goes last, so its summary closes the output.
-ctest --preset "$preset" -j"$(nproc)"
+ctest --preset "$preset" -j"${PIM_JOBS:-$(nproc)}"
