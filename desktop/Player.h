@@ -39,7 +39,8 @@ public:
     Player& operator=(const Player&) = delete;
 
     /// Runs until the frames are done, the script quits or the window is closed. Returns the exit
-    /// status: 0 done, 1 the player or the game could not run, 2 unusable input (script, files).
+    /// status: 0 done, 1 the player or the game could not run, 2 unusable input (script, files),
+    /// 3 the state differed from a state hash of the script (the run went otherwise than recorded).
     int run(const PlayedGame& game);
 
 private:
@@ -57,6 +58,8 @@ private:
     void handleGamepad(const void* event);
     void touch(TouchPhase phase, float framePixelX, float framePixelY);
     void scriptTouch(const engine::ScriptEvent& event);
+    /// Compares the running scene's state hash with the script's; a difference ends the run.
+    void checkState(const engine::ScriptEvent& event);
     void enterBackground();
     void enterForeground();
     bool loseSurface();
@@ -84,6 +87,8 @@ private:
     bool minimised_ = false;
     bool quit_ = false;
     bool failed_ = false;
+    bool diverged_ = false;
+    long lastMatchedFrame_ = -1;
     double paceStart_ = 0;
     long paceFrames_ = 0;
 };
