@@ -19,6 +19,7 @@ TEST(DeviceProfileTest, ProfilesGiveTheirScreenInPixels) {
         {"iphone-320x480@2x", engine::DevicePlatform::IPhone, 640, 960, true},
         {"iphone-320x480", engine::DevicePlatform::IPhone, 320, 480, false},
         {"ipad-768x1024", engine::DevicePlatform::IPad, 768, 1024, false},
+        {"android-1080x2340", engine::DevicePlatform::Android, 1080, 2340, false},
     };
     for (const Case& c : cases) {
         auto profile = engine::findDeviceProfile(c.name);

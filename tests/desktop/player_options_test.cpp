@@ -59,7 +59,7 @@ TEST(PlayerOptionsTest, RejectsWhatItCannotUse) {
         {{"--seed", "-1"}, "--seed needs a whole number of 0 or more, not \"-1\""},
         {{"--device", "nokia"},
          "unknown device \"nokia\" (one of android-720x1280, android-480x800, "
-         "android-1280x720, iphone-320x480@2x, iphone-320x480, ipad-768x1024)"},
+         "android-1280x720, iphone-320x480@2x, iphone-320x480, ipad-768x1024, android-1080x2340)"},
         {{"--screenshot"}, "--screenshot needs a value"},
         {{"--input="}, "--input needs a value"},
         {{"--headless=yes"}, "--headless takes no value"},

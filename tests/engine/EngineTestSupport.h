@@ -13,6 +13,35 @@
 
 namespace enginetest {
 
+/// Host touch reports of the fingers `ids` at `points` (window points, origin at the bottom left),
+/// converted to the host's pixels with the origin at the top left.
+inline void sendTouches(engine::TouchDispatcher::Phase phase, std::vector<int> ids,
+                        std::vector<engine::Point> points) {
+    engine::Director& director = engine::Director::instance();
+    float height = director.getWinSizeInPixels().height;
+    float scale = director.getContentScaleFactor();
+    std::vector<float> xs, ys;
+    for (engine::Point p : points) {
+        xs.push_back(p.x * scale);
+        ys.push_back(height - p.y * scale);
+    }
+    int n = static_cast<int>(ids.size());
+    switch (phase) {
+    case engine::TouchDispatcher::Phase::Began:
+        director.handleTouchesBegin(ids.data(), xs.data(), ys.data(), n);
+        break;
+    case engine::TouchDispatcher::Phase::Moved:
+        director.handleTouchesMove(ids.data(), xs.data(), ys.data(), n);
+        break;
+    case engine::TouchDispatcher::Phase::Ended:
+        director.handleTouchesEnd(ids.data(), xs.data(), ys.data(), n);
+        break;
+    case engine::TouchDispatcher::Phase::Cancelled:
+        director.handleTouchesCancel(ids.data(), xs.data(), ys.data(), n);
+        break;
+    }
+}
+
 /// A director with a 320 × 480 point window and no renderer, emptied before and after each test.
 class DirectorTest : public ::testing::Test {
 protected:

@@ -42,31 +42,8 @@ protected:
         i->setPosition(position);
         return i;
     }
-    /// Host touch reports, given in points with the origin at the bottom left.
     void touch(TouchDispatcher::Phase phase, std::vector<int> ids, std::vector<Point> points) {
-        Director& director = Director::instance();
-        float height = director.getWinSizeInPixels().height;
-        float scale = director.getContentScaleFactor();
-        std::vector<float> xs, ys;
-        for (Point p : points) {
-            xs.push_back(p.x * scale);
-            ys.push_back(height - p.y * scale);
-        }
-        int n = static_cast<int>(ids.size());
-        switch (phase) {
-        case TouchDispatcher::Phase::Began:
-            director.handleTouchesBegin(ids.data(), xs.data(), ys.data(), n);
-            break;
-        case TouchDispatcher::Phase::Moved:
-            director.handleTouchesMove(ids.data(), xs.data(), ys.data(), n);
-            break;
-        case TouchDispatcher::Phase::Ended:
-            director.handleTouchesEnd(ids.data(), xs.data(), ys.data(), n);
-            break;
-        case TouchDispatcher::Phase::Cancelled:
-            director.handleTouchesCancel(ids.data(), xs.data(), ys.data(), n);
-            break;
-        }
+        enginetest::sendTouches(phase, std::move(ids), std::move(points));
     }
     void tap(Point p, int id = 1) {
         touch(TouchDispatcher::Phase::Began, {id}, {p});

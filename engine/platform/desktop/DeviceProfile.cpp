@@ -6,13 +6,14 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<DeviceProfile, 6> kProfiles = {{
+constexpr std::array<DeviceProfile, 7> kProfiles = {{
     {"android-720x1280", DevicePlatform::Android, 720, 1280, 1, false},
     {"android-480x800", DevicePlatform::Android, 480, 800, 1, false},
     {"android-1280x720", DevicePlatform::Android, 1280, 720, 1, false},
     {"iphone-320x480@2x", DevicePlatform::IPhone, 320, 480, 2, true},
     {"iphone-320x480", DevicePlatform::IPhone, 320, 480, 1, false},
     {"ipad-768x1024", DevicePlatform::IPad, 768, 1024, 1, false},
+    {"android-1080x2340", DevicePlatform::Android, 1080, 2340, 1, false},
 }};
 
 } // namespace
