@@ -20,6 +20,7 @@
 #include "engine/platform/desktop/SdlWindowView.h"
 #include "engine/platform/headless/HeadlessGLView.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/storage/UserDefault.h"
 
 #ifndef PIM_ASSETS_DIR
 #define PIM_ASSETS_DIR "assets"
@@ -74,6 +75,32 @@ int Player::run(const PlayedGame& game) {
     return failed_ ? 1 : 0;
 }
 
+bool Player::openStore() {
+    // Opened now, so that a damaged or unreadable store is reported before the game starts.
+    engine::UserDefault& store = engine::UserDefault::instance();
+    store.open(engine::FileUtils::instance().getWritableDirectory());
+    if (store.access() == engine::UserDefault::Access::OwnedElsewhere) {
+        // Two players on one directory would each save over the other's values.
+        std::fprintf(stderr, "pim: %s; give this player a --data-dir of its own\n",
+                     store.saveProblem().c_str());
+        store.close();
+        return false;
+    }
+    return true;
+}
+
+void Player::closeStore() {
+    engine::UserDefault& store = engine::UserDefault::instance();
+    if (!store.isOpen()) {
+        return;
+    }
+    std::string problem = store.saveProblem();
+    if (!store.close()) {
+        std::fprintf(stderr, "pim: values of this run could not be saved: %s\n", problem.c_str());
+        failed_ = true;
+    }
+}
+
 int Player::setUp(const PlayedGame& game) {
     game_ = game;
     if (!options_.input.empty()) {
@@ -92,6 +119,9 @@ int Player::setUp(const PlayedGame& game) {
     engine::FileUtils& files = engine::FileUtils::instance();
     files.setResourceRoot(options_.assetsDir.empty() ? PIM_ASSETS_DIR : options_.assetsDir);
     files.setWritableDirectory(options_.dataDir.empty() ? defaultDataDirectory() : options_.dataDir);
+    if (!openStore()) {
+        return 1;
+    }
     if (options_.seed) {
         engine::Random::shared().setSeed(static_cast<std::uint64_t>(*options_.seed));
         srand48(*options_.seed);
@@ -182,6 +212,7 @@ void Player::tearDown() {
     engine::AudioEngine::instance().setBackend(nullptr);
     engine::Application::setTargetPlatformOverride(std::nullopt);
     engine::closeHostLog();
+    closeStore();
 }
 
 bool Player::runFrame() {

@@ -39,7 +39,8 @@ public:
     Player& operator=(const Player&) = delete;
 
     /// Runs until the frames are done, the script quits or the window is closed. Returns the exit
-    /// status: 0 done, 1 the player or the game could not run, 2 unusable input (script, files).
+    /// status: 0 done, 1 the player or the game could not run (or its values could not be saved),
+    /// 2 unusable input (script, files).
     int run(const PlayedGame& game);
 
 private:
@@ -47,6 +48,10 @@ private:
 
     int setUp(const PlayedGame& game);
     void tearDown();
+    /// Opens the saved data; false (said on stderr) when another player owns the directory.
+    bool openStore();
+    /// Closes the saved data; values that could not be saved make the run fail.
+    void closeStore();
     bool openView();
     /// Runs one frame; false when the run is over.
     bool runFrame();
