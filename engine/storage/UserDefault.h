@@ -57,6 +57,8 @@ public:
     /// Returns false when there were values that could not be saved.
     bool close();
     bool isOpen() const { return open_; }
+    /// The data directory the store was opened on (after opening; empty before).
+    std::string directory() const { return open_ ? directory_ : std::string(); }
     /// The path of the store's file (after opening; empty before).
     std::string filePath() const;
 
