@@ -6,20 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/audio/AudioEngine.h"
-#include "engine/audio/SdlMixerBackend.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/FileUtils.h"
+#include "desktop/ShowcaseApplication.h"
 #include "engine/base/Log.h"
-#include "engine/base/Random.h"
-#include "engine/director/Application.h"
 #include "engine/director/Director.h"
-#include "engine/director/SharedGLView.h"
 #include "engine/platform/desktop/HostLog.h"
 #include "engine/platform/desktop/SdlInput.h"
 #include "engine/platform/desktop/SdlWindowView.h"
 #include "engine/platform/headless/HeadlessGLView.h"
-#include "engine/render/GLRenderer.h"
+#include "engine/storage/UserDefault.h"
 
 #ifndef PIM_ASSETS_DIR
 #define PIM_ASSETS_DIR "assets"
@@ -53,14 +47,27 @@ engine::TargetPlatform targetPlatformOf(engine::DevicePlatform platform) {
 
 } // namespace
 
+LaunchSettings launchSettingsFor(const PlayerOptions& options) {
+    LaunchSettings settings;
+    settings.paths.resourceRoot = options.assetsDir.empty() ? PIM_ASSETS_DIR : options.assetsDir;
+    settings.paths.writableDirectory = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
+    settings.platform = targetPlatformOf(options.device.platform);
+    settings.highResolutionAvailable = options.device.highResolution;
+    settings.seed = options.seed;
+    if (options.showcase) {
+        settings.firstRun = [] { return std::make_unique<ShowcaseApplication>(); };
+    }
+    return settings;
+}
+
 Player::Player(PlayerOptions options) : options_(std::move(options)) {}
 
 Player::~Player() {
     tearDown();
 }
 
-int Player::run(const PlayedGame& game) {
-    int status = setUp(game);
+int Player::run(const LaunchSettings& settings) {
+    int status = setUp(settings);
     if (status != 0) {
         tearDown();
         return status;
@@ -74,8 +81,33 @@ int Player::run(const PlayedGame& game) {
     return failed_ ? 1 : 0;
 }
 
-int Player::setUp(const PlayedGame& game) {
-    game_ = game;
+bool Player::openStore(const GamePaths& paths) {
+    // Opened before the game starts, so that a damaged or unreadable store is reported first.
+    GameLauncher::usePaths(paths);
+    engine::UserDefault& store = engine::UserDefault::instance();
+    if (store.access() == engine::UserDefault::Access::OwnedElsewhere) {
+        // Two players on one directory would each save over the other's values.
+        std::fprintf(stderr, "pim: %s; give this player a --data-dir of its own\n",
+                     store.saveProblem().c_str());
+        store.close();
+        return false;
+    }
+    return true;
+}
+
+void Player::closeStore() {
+    engine::UserDefault& store = engine::UserDefault::instance();
+    if (!store.isOpen()) {
+        return;
+    }
+    std::string problem = store.saveProblem();
+    if (!store.close()) {
+        std::fprintf(stderr, "pim: values of this run could not be saved: %s\n", problem.c_str());
+        failed_ = true;
+    }
+}
+
+int Player::setUp(const LaunchSettings& settings) {
     if (!options_.input.empty()) {
         script_ = engine::InputScript::load(options_.input);
         if (!script_.ok()) {
@@ -88,16 +120,11 @@ int Player::setUp(const PlayedGame& game) {
     } else if (options_.headless) {
         frameLimit_ = script_.lastFrame() >= 0 ? script_.lastFrame() + 1 : kDefaultHeadlessFrames;
     }
-
-    engine::FileUtils& files = engine::FileUtils::instance();
-    files.setResourceRoot(options_.assetsDir.empty() ? PIM_ASSETS_DIR : options_.assetsDir);
-    files.setWritableDirectory(options_.dataDir.empty() ? defaultDataDirectory() : options_.dataDir);
-    if (options_.seed) {
-        engine::Random::shared().setSeed(static_cast<std::uint64_t>(*options_.seed));
-        srand48(*options_.seed);
-    }
     if (!options_.hostLog.empty() && !engine::openHostLog(options_.hostLog)) {
         return 2;
+    }
+    if (!openStore(settings.paths)) {
+        return 1;
     }
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
@@ -106,28 +133,7 @@ int Player::setUp(const PlayedGame& game) {
         // No sound card is wanted for a headless run; the mixer still decodes and mixes.
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
-    if (auto mixer = engine::SdlMixerBackend::open()) {
-        engine::AudioEngine::instance().setBackend(std::move(mixer));
-    } else {
-        engine::log(engine::LogPriority::Warn, kTag, "no sound output; playing silently");
-    }
-
-    engine::Application::setTargetPlatformOverride(targetPlatformOf(options_.device.platform));
-    if (!openView()) {
-        return 1;
-    }
-    engine::Director& director = engine::Director::instance();
-    renderer_ = std::make_unique<engine::GLRenderer>();
-    director.setRenderer(renderer_.get());
-    director.setHighResolutionAvailable(options_.device.highResolution);
-    director.setContentScaleFactor(1); // the game asks for high resolution itself
-    engine::GLView* view = options_.headless ? static_cast<engine::GLView*>(headless_.get()) : window_.get();
-    engine::setSharedGLView(view);
-    director.setOpenGLView(view);
-
-    application_ = game_.createApplication();
-    if (!application_ || !application_->run()) {
-        engine::log(engine::LogPriority::Error, kTag, "the game did not launch");
+    if (!openView() || !launcher_.launch(*view_, settings)) {
         return 1;
     }
     paceStart_ = SDL_GetTicks64() / 1000.0;
@@ -137,8 +143,8 @@ int Player::setUp(const PlayedGame& game) {
 bool Player::openView() {
     const engine::DeviceProfile& device = options_.device;
     if (options_.headless) {
-        headless_ = engine::HeadlessGLView::create(device.widthPixels(), device.heightPixels());
-        return headless_ != nullptr;
+        view_ = engine::HeadlessGLView::create(device.widthPixels(), device.heightPixels());
+        return view_ != nullptr;
     }
     engine::SdlWindowView::Options window;
     window.title = "Pim (" + std::string(device.name) + ")";
@@ -146,11 +152,13 @@ bool Player::openView() {
     window.frameHeight = device.heightPixels();
     window.windowWidth = device.widthPixels();
     window.windowHeight = device.heightPixels();
-    window_ = engine::SdlWindowView::open(window);
-    if (!window_) {
+    std::unique_ptr<engine::SdlWindowView> opened = engine::SdlWindowView::open(window);
+    if (!opened) {
         std::fprintf(stderr, "pim: no window could be opened (try --headless)\n");
         return false;
     }
+    window_ = opened.get();
+    view_ = std::move(opened);
     gamepads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!gamepads_) {
         engine::log(engine::LogPriority::Warn, kTag, "no gamepad support: %s", SDL_GetError());
@@ -159,16 +167,7 @@ bool Player::openView() {
 }
 
 void Player::tearDown() {
-    engine::Director& director = engine::Director::instance();
-    if (application_) {
-        director.end();
-        engine::AutoreleasePool::instance().drain();
-        application_.reset();
-    }
-    director.setRenderer(nullptr);
-    renderer_.reset();
-    director.setOpenGLView(nullptr);
-    engine::setSharedGLView(nullptr);
+    launcher_.shutDown();
     if (gamepad_) {
         SDL_GameControllerClose(gamepad_);
         gamepad_ = nullptr;
@@ -177,11 +176,10 @@ void Player::tearDown() {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         gamepads_ = false;
     }
-    window_.reset();
-    headless_.reset();
-    engine::AudioEngine::instance().setBackend(nullptr);
-    engine::Application::setTargetPlatformOverride(std::nullopt);
+    window_ = nullptr;
+    view_.reset();
     engine::closeHostLog();
+    closeStore();
 }
 
 bool Player::runFrame() {
@@ -431,7 +429,7 @@ void Player::handleGamepad(const void* raw) {
 }
 
 void Player::enterBackground() {
-    if (background_ || !application_) {
+    if (background_ || !launcher_.isLaunched()) {
         return;
     }
     background_ = true;
@@ -443,31 +441,23 @@ void Player::enterBackground() {
         director.handleTouchesCancel(&id, &x, &y, 1);
     }
     tilt_.setKeys({});
-    application_->applicationDidEnterBackground();
+    launcher_.getApplication()->applicationDidEnterBackground();
 }
 
 void Player::enterForeground() {
-    if (!background_ || !application_) {
+    if (!background_ || !launcher_.isLaunched()) {
         return;
     }
     background_ = false;
-    application_->applicationWillEnterForeground();
+    launcher_.getApplication()->applicationWillEnterForeground();
 }
 
 bool Player::loseSurface() {
-    bool remade = window_ ? window_->recreateContext() : headless_->recreateContext();
-    if (!remade) {
-        engine::log(engine::LogPriority::Error, kTag, "the GL surface could not be made again");
-        return false;
-    }
-    if (game_.surfaceRecreated) {
-        game_.surfaceRecreated();
-    }
-    return true;
+    return launcher_.surfaceRecreated(view_->getFrameSize());
 }
 
 bool Player::writeScreenshot(const std::string& path) {
-    bool written = window_ ? window_->writeScreenshot(path) : headless_ && headless_->writeScreenshot(path);
+    bool written = view_ && view_->writeScreenshot(path);
     if (!written) {
         engine::log(engine::LogPriority::Error, kTag, "could not write the screenshot %s", path.c_str());
     }
