@@ -14,6 +14,7 @@
 #include "engine/platform/desktop/SdlWindowView.h"
 #include "engine/platform/headless/HeadlessGLView.h"
 #include "engine/scene/StateHash.h"
+#include "engine/storage/UserDefault.h"
 
 #ifndef PIM_ASSETS_DIR
 #define PIM_ASSETS_DIR "assets"
@@ -81,6 +82,32 @@ int Player::run(const LaunchSettings& settings) {
     return failed_ ? 1 : diverged_ ? 3 : 0;
 }
 
+bool Player::openStore(const GamePaths& paths) {
+    // Opened before the game starts, so that a damaged or unreadable store is reported first.
+    GameLauncher::usePaths(paths);
+    engine::UserDefault& store = engine::UserDefault::instance();
+    if (store.access() == engine::UserDefault::Access::OwnedElsewhere) {
+        // Two players on one directory would each save over the other's values.
+        std::fprintf(stderr, "pim: %s; give this player a --data-dir of its own\n",
+                     store.saveProblem().c_str());
+        store.close();
+        return false;
+    }
+    return true;
+}
+
+void Player::closeStore() {
+    engine::UserDefault& store = engine::UserDefault::instance();
+    if (!store.isOpen()) {
+        return;
+    }
+    std::string problem = store.saveProblem();
+    if (!store.close()) {
+        std::fprintf(stderr, "pim: values of this run could not be saved: %s\n", problem.c_str());
+        failed_ = true;
+    }
+}
+
 int Player::setUp(const LaunchSettings& settings) {
     if (!options_.input.empty()) {
         script_ = engine::InputScript::load(options_.input);
@@ -96,6 +123,9 @@ int Player::setUp(const LaunchSettings& settings) {
     }
     if (!options_.hostLog.empty() && !engine::openHostLog(options_.hostLog)) {
         return 2;
+    }
+    if (!openStore(settings.paths)) {
+        return 1;
     }
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
@@ -150,6 +180,7 @@ void Player::tearDown() {
     window_ = nullptr;
     view_.reset();
     engine::closeHostLog();
+    closeStore();
 }
 
 bool Player::runFrame() {
