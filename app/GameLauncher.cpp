@@ -44,7 +44,11 @@ void GameLauncher::usePaths(const GamePaths& paths) {
     engine::FileUtils& files = engine::FileUtils::instance();
     files.setResourceRoot(paths.resourceRoot);
     files.setWritableDirectory(paths.writableDirectory);
-    engine::UserDefault::instance().open(files.getWritableDirectory());
+    // Opened once: closing and opening again would give the directory's lock away for a moment.
+    engine::UserDefault& store = engine::UserDefault::instance();
+    if (!store.isOpen() || store.directory() != files.getWritableDirectory()) {
+        store.open(files.getWritableDirectory());
+    }
 }
 
 bool GameLauncher::launch(engine::GLView& view, const LaunchSettings& settings) {

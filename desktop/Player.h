@@ -32,7 +32,9 @@ public:
     Player& operator=(const Player&) = delete;
 
     /// Runs until the frames are done, the script quits or the window is closed. Returns the exit
-    /// status: 0 done, 1 the player or the game could not run, 2 unusable input (script, files).
+    /// status: 0 done, 1 the player or the game could not run (or its values could not be saved),
+    /// 2 unusable input (script, files), 3 the state differed from a state hash of the script (the
+    /// run went otherwise than recorded).
     int run(const LaunchSettings& settings);
 
 private:
@@ -40,6 +42,10 @@ private:
 
     int setUp(const LaunchSettings& settings);
     void tearDown();
+    /// Opens the saved data; false (said on stderr) when another player owns the directory.
+    bool openStore(const GamePaths& paths);
+    /// Closes the saved data; values that could not be saved make the run fail.
+    void closeStore();
     bool openView();
     /// Runs one frame; false when the run is over.
     bool runFrame();
@@ -50,6 +56,8 @@ private:
     void handleGamepad(const void* event);
     void touch(TouchPhase phase, float framePixelX, float framePixelY);
     void scriptTouch(const engine::ScriptEvent& event);
+    /// Compares the running scene's state hash with the script's; a difference ends the run.
+    void checkState(const engine::ScriptEvent& event);
     void enterBackground();
     void enterForeground();
     bool loseSurface();
@@ -75,6 +83,8 @@ private:
     bool minimised_ = false;
     bool quit_ = false;
     bool failed_ = false;
+    bool diverged_ = false;
+    long lastMatchedFrame_ = -1;
     double paceStart_ = 0;
     long paceFrames_ = 0;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -83,6 +84,13 @@ protected:
     std::filesystem::path dir;
 };
 
+std::string readText(const std::string& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 std::vector<std::uint8_t> bytesOf(const std::string& file) {
     return engine::FileUtils::readFile(file).value_or(std::vector<std::uint8_t>{});
 }
@@ -150,6 +158,7 @@ TEST_F(PimProgramTest, ScriptedTapsRunTheButtonsHandlers) {
 
 TEST_F(PimProgramTest, BadCommandLinesAndScriptsStopWithAReason) {
     std::ofstream(path("bad.txt")) << "# fine\n10 touch 1 2\n20 tilt left 0\n";
+    std::ofstream(path("other.txt")) << "59 hash 0123456789abcdef\n";
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -163,6 +172,9 @@ TEST_F(PimProgramTest, BadCommandLinesAndScriptsStopWithAReason) {
          2,
          "pim: " + path("bad.txt") + ": line 3: \"left\" is not a number (expected \"FRAME tilt X Y\")"},
         {{"--headless", "--input", path("none.txt")}, 2, "cannot read the input script"},
+        {{"--headless", "--input", path("other.txt")},
+         3,
+         "the state first differs at frame 59 (from the start), hash "},
         {{"--showcase", "--headless", "--assets", path("nowhere"), "--frames", "1"},
          1,
          "the game did not launch"},
@@ -172,6 +184,30 @@ TEST_F(PimProgramTest, BadCommandLinesAndScriptsStopWithAReason) {
         EXPECT_EQ(run.status, c.status) << c.args[0] << "\n" << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args[0] << "\n" << run.output;
     }
+}
+
+TEST_F(PimProgramTest, ASecondPlayerOnTheSameDataDirectorySaysSoAndStops) {
+    std::string data = path("data");
+    pid_t first = desktoptest::startProgram(
+        {PIM_PLAYER_BINARY, "--data-dir", data, "--headless", "--frames", "100000000"},
+        {"SDL_AUDIODRIVER=dummy"}, path("first.txt"));
+    ASSERT_GT(first, 0);
+    // The lock file names its holder once the first player has opened its store.
+    std::string holder = std::to_string(first) + "\n";
+    for (int wait = 0; wait < 6000 && readText(data + "/UserDefault.plist.lock") != holder; ++wait) {
+        usleep(10000);
+    }
+    Finished second = pim({"--headless", "--frames", "1"});
+    kill(first, SIGTERM);
+    Finished firstRun = desktoptest::finishProgram(first, path("first.txt"));
+    EXPECT_EQ(second.status, 1) << second.output;
+    EXPECT_NE(second.output.find("pim: the data directory " + data + " is in use by process " +
+                                 std::to_string(first) +
+                                 "; values set here are not saved; give this player a "
+                                 "--data-dir of its own"),
+              std::string::npos)
+        << second.output;
+    EXPECT_EQ(firstRun.status, 0) << "SIGTERM ends a run cleanly\n" << firstRun.output;
 }
 
 TEST_F(PimProgramTest, WindowShowsTheSamePictureAndMouseClicksReachTheButtons) {
