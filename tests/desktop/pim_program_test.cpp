@@ -158,6 +158,7 @@ TEST_F(PimProgramTest, ScriptedTapsRunTheButtonsHandlers) {
 
 TEST_F(PimProgramTest, BadCommandLinesAndScriptsStopWithAReason) {
     std::ofstream(path("bad.txt")) << "# fine\n10 touch 1 2\n20 tilt left 0\n";
+    std::ofstream(path("other.txt")) << "59 hash 0123456789abcdef\n";
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -171,6 +172,9 @@ TEST_F(PimProgramTest, BadCommandLinesAndScriptsStopWithAReason) {
          2,
          "pim: " + path("bad.txt") + ": line 3: \"left\" is not a number (expected \"FRAME tilt X Y\")"},
         {{"--headless", "--input", path("none.txt")}, 2, "cannot read the input script"},
+        {{"--headless", "--input", path("other.txt")},
+         3,
+         "the state first differs at frame 59 (from the start), hash "},
         {{"--showcase", "--headless", "--assets", path("nowhere"), "--frames", "1"},
          2,
          "pim: there is no assets folder " + path("nowhere")},
