@@ -23,7 +23,9 @@ const char* resourceDirectoryFor(engine::TargetPlatform platform) {
 }
 
 // The run is in progress: it has started and is not over.
-bool runInProgress(HelloWorld* game) { return game->getIsGameStart() && !game->getIsGameOver(); }
+bool runInProgress(HelloWorld* game) {
+    return game->getIsGameStart() && !game->getIsGameOver();
+}
 
 } // namespace
 
@@ -40,13 +42,15 @@ bool GameApplication::applicationDidFinishLaunching() {
     for (const char* music : {"BGM_InGame.mp3", "BGM_Result.mp3", "BGM_Title.mp3"}) {
         audio.preloadBackgroundMusic(music);
     }
-    for (const char* effect : {"SE_Enter.mp3", "SE_Alarm.mp3", "SE_DoorClose.mp3", "SE_DoorOpen.mp3", "SE_FootL.mp3",
-                               "SE_FootR.mp3", "Jingle_Congratulation.mp3"}) {
+    for (const char* effect : {"SE_Enter.mp3", "SE_Alarm.mp3", "SE_DoorClose.mp3", "SE_DoorOpen.mp3",
+                               "SE_FootL.mp3", "SE_FootR.mp3", "Jingle_Congratulation.mp3"}) {
         audio.preloadEffect(effect);
     }
+    // The frames are in the cache from here on; the title draws none of them, so their pixels are
+    // decoded on worker threads and reach GL in the title's spare frame time.
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
     for (const char* sheet : {"main_gameimage.plist", "main_gameimage2.plist", "help_gameimage.plist"}) {
-        frames.addSpriteFramesWithFile(sheet);
+        frames.addSpriteFramesWithFile(sheet, engine::TextureLoading::DecodedAhead);
     }
     return true;
 }
