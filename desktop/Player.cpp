@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "desktop/ShowcaseApplication.h"
 #include "engine/base/Log.h"
@@ -13,6 +14,7 @@
 #include "engine/platform/desktop/SdlInput.h"
 #include "engine/platform/desktop/SdlWindowView.h"
 #include "engine/platform/headless/HeadlessGLView.h"
+#include "engine/scene/StateHash.h"
 #include "engine/storage/UserDefault.h"
 
 #ifndef PIM_ASSETS_DIR
@@ -78,7 +80,7 @@ int Player::run(const LaunchSettings& settings) {
         failed_ = true;
     }
     tearDown();
-    return failed_ ? 1 : 0;
+    return failed_ ? 1 : diverged_ ? 3 : 0;
 }
 
 bool Player::openStore(const GamePaths& paths) {
@@ -121,6 +123,10 @@ int Player::setUp(const LaunchSettings& settings) {
         frameLimit_ = script_.lastFrame() >= 0 ? script_.lastFrame() + 1 : kDefaultHeadlessFrames;
     }
     if (!options_.hostLog.empty() && !engine::openHostLog(options_.hostLog)) {
+        return 2;
+    }
+    if (std::error_code error; !std::filesystem::is_directory(settings.paths.resourceRoot, error)) {
+        std::fprintf(stderr, "pim: there is no assets folder %s\n", settings.paths.resourceRoot.c_str());
         return 2;
     }
     if (!openStore(settings.paths)) {
@@ -203,7 +209,7 @@ bool Player::runFrame() {
     director.stepFrame(kFrameSeconds);
     applyScript(true);
     ++frame_;
-    if (quit_ || failed_ || (frameLimit_ >= 0 && frame_ >= frameLimit_)) {
+    if (quit_ || failed_ || diverged_ || (frameLimit_ >= 0 && frame_ >= frameLimit_)) {
         return false;
     }
     if (window_) {
@@ -217,7 +223,8 @@ void Player::applyScript(bool afterDrawing) {
     const auto& events = script_.events();
     std::size_t index = scriptNext_;
     for (; index < events.size() && events[index].frame == frame_; ++index) {
-        bool late = events[index].kind == Kind::Shot || events[index].kind == Kind::Quit;
+        Kind kind = events[index].kind;
+        bool late = kind == Kind::Shot || kind == Kind::Check || kind == Kind::Quit;
         if (late == afterDrawing) {
             applyScriptEvent(events[index]);
         }
@@ -259,10 +266,30 @@ void Player::applyScriptEvent(const engine::ScriptEvent& event) {
     case Kind::Shot:
         writeScreenshot(event.file);
         break;
+    case Kind::Check:
+        checkState(event);
+        break;
     case Kind::Quit:
         quit_ = true;
         break;
     }
+}
+
+void Player::checkState(const engine::ScriptEvent& event) {
+    std::uint64_t hash = engine::hashRunningScene();
+    if (hash == event.hash) {
+        lastMatchedFrame_ = event.frame;
+        return;
+    }
+    char now[17], recorded[17];
+    std::string since = lastMatchedFrame_ < 0 ? "from the start"
+                                              : "after frame " + std::to_string(lastMatchedFrame_) + ", still equal";
+    std::fprintf(stderr,
+                 "pim: %s: the run no longer goes as recorded: the state first differs at frame %ld (%s), "
+                 "hash %s where the recording has %s (line %d)\n",
+                 options_.input.c_str(), event.frame, since.c_str(), engine::formatStateHash(hash, now).data(),
+                 engine::formatStateHash(event.hash, recorded).data(), event.line);
+    diverged_ = true;
 }
 
 void Player::scriptTouch(const engine::ScriptEvent& event) {

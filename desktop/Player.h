@@ -33,7 +33,8 @@ public:
 
     /// Runs until the frames are done, the script quits or the window is closed. Returns the exit
     /// status: 0 done, 1 the player or the game could not run (or its values could not be saved),
-    /// 2 unusable input (script, files).
+    /// 2 unusable input (script, files), 3 the state differed from a state hash of the script (the
+    /// run went otherwise than recorded).
     int run(const LaunchSettings& settings);
 
 private:
@@ -55,6 +56,8 @@ private:
     void handleGamepad(const void* event);
     void touch(TouchPhase phase, float framePixelX, float framePixelY);
     void scriptTouch(const engine::ScriptEvent& event);
+    /// Compares the running scene's state hash with the script's; a difference ends the run.
+    void checkState(const engine::ScriptEvent& event);
     void enterBackground();
     void enterForeground();
     bool loseSurface();
@@ -80,6 +83,8 @@ private:
     bool minimised_ = false;
     bool quit_ = false;
     bool failed_ = false;
+    bool diverged_ = false;
+    long lastMatchedFrame_ = -1;
     double paceStart_ = 0;
     long paceFrames_ = 0;
 };
