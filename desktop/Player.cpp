@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include <csignal>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "desktop/ShowcaseApplication.h"
 #include "engine/base/Log.h"
@@ -135,6 +135,10 @@ int Player::setUp(const LaunchSettings& settings) {
         frameLimit_ = script_.lastFrame() >= 0 ? script_.lastFrame() + 1 : kDefaultHeadlessFrames;
     }
     if (!options_.hostLog.empty() && !engine::openHostLog(options_.hostLog)) {
+        return 2;
+    }
+    if (std::error_code error; !std::filesystem::is_directory(settings.paths.resourceRoot, error)) {
+        std::fprintf(stderr, "pim: there is no assets folder %s\n", settings.paths.resourceRoot.c_str());
         return 2;
     }
     if (!options_.record.empty()) {

@@ -8,10 +8,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 
-namespace {
-constexpr const char* kSheet = "title_gameimage.plist";
-}
-
 engine::Scene* TitleLayer::scene() {
     engine::Scene* scene = engine::Scene::create();
     if (TitleLayer* layer = create()) {
@@ -20,11 +16,17 @@ engine::Scene* TitleLayer::scene() {
     return scene;
 }
 
-TitleLayer* TitleLayer::create() { return engine::createAutoreleased<TitleLayer>(&TitleLayer::init); }
+TitleLayer* TitleLayer::create() {
+    return engine::createAutoreleased<TitleLayer>(&TitleLayer::init);
+}
 
-TitleLayer::TitleLayer() { engine::SpriteFrameCache::instance().addSpriteFramesWithFile(kSheet); }
+TitleLayer::TitleLayer() {
+    engine::SpriteFrameCache::instance().addSpriteFramesWithFile(kSheet);
+}
 
-TitleLayer::~TitleLayer() { engine::SpriteFrameCache::instance().removeSpriteFramesFromFile(kSheet); }
+TitleLayer::~TitleLayer() {
+    engine::SpriteFrameCache::instance().removeSpriteFramesFromFile(kSheet);
+}
 
 bool TitleLayer::init() {
     if (!engine::Layer::init()) {

@@ -10,6 +10,9 @@ class Scene;
 /// sprite sheet; destroying it removes that sheet's frames again.
 class TitleLayer : public engine::Layer {
 public:
+    /// The title's own sprite sheet.
+    static constexpr const char* kSheet = "title_gameimage.plist";
+
     /// A new scene holding a new title layer (autoreleased).
     static engine::Scene* scene();
     /// A new title layer, or null when it cannot be initialised (autoreleased).
