@@ -1,6 +1,8 @@
 #include "app/GameApplication.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/SharedGLView.h"
 #include "engine/scene/Scene.h"
@@ -22,8 +24,13 @@ const char* resourceDirectoryFor(engine::TargetPlatform platform) {
     }
 }
 
+// The sprite sheets that stay loaded for the life of the process.
+const char* const kSharedSheets[] = {"main_gameimage.plist", "main_gameimage2.plist", "help_gameimage.plist"};
+
 // The run is in progress: it has started and is not over.
-bool runInProgress(HelloWorld* game) { return game->getIsGameStart() && !game->getIsGameOver(); }
+bool runInProgress(HelloWorld* game) {
+    return game->getIsGameStart() && !game->getIsGameOver();
+}
 
 } // namespace
 
@@ -33,6 +40,9 @@ bool GameApplication::applicationDidFinishLaunching() {
     director.setResourceDirectory(resourceDirectoryFor(getTargetPlatform()));
     director.setDisplayStats(false);
     setAnimationInterval(1.0 / 60);
+    if (!firstScreenAssetsLoad()) {
+        return false;
+    }
 
     director.runWithScene(TitleLayer::scene());
 
@@ -40,15 +50,33 @@ bool GameApplication::applicationDidFinishLaunching() {
     for (const char* music : {"BGM_InGame.mp3", "BGM_Result.mp3", "BGM_Title.mp3"}) {
         audio.preloadBackgroundMusic(music);
     }
-    for (const char* effect : {"SE_Enter.mp3", "SE_Alarm.mp3", "SE_DoorClose.mp3", "SE_DoorOpen.mp3", "SE_FootL.mp3",
-                               "SE_FootR.mp3", "Jingle_Congratulation.mp3"}) {
+    for (const char* effect : {"SE_Enter.mp3", "SE_Alarm.mp3", "SE_DoorClose.mp3", "SE_DoorOpen.mp3",
+                               "SE_FootL.mp3", "SE_FootR.mp3", "Jingle_Congratulation.mp3"}) {
         audio.preloadEffect(effect);
     }
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
-    for (const char* sheet : {"main_gameimage.plist", "main_gameimage2.plist", "help_gameimage.plist"}) {
+    for (const char* sheet : kSharedSheets) {
         frames.addSpriteFramesWithFile(sheet);
     }
     return true;
+}
+
+bool GameApplication::firstScreenAssetsLoad() {
+    // Without them the game would only draw black: better to stop with one message that says why.
+    std::string missing;
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
+    for (const char* sheet : {TitleLayer::kSheet, kSharedSheets[0], kSharedSheets[1], kSharedSheets[2]}) {
+        if (!frames.addSpriteFramesWithFile(sheet)) {
+            missing += (missing.empty() ? "" : ", ") + std::string(sheet);
+        }
+    }
+    if (missing.empty()) {
+        return true;
+    }
+    engine::log(engine::LogPriority::Error, "APP",
+                "the game cannot start: its assets in %s are missing or damaged (%s cannot be loaded)",
+                engine::FileUtils::instance().getResourceRoot().c_str(), missing.c_str());
+    return false;
 }
 
 void GameApplication::applicationDidEnterBackground() {

@@ -12,4 +12,9 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+private:
+    /// Loads the sprite sheets of the title and of the whole game; false (logged once, with the
+    /// assets folder) when any of them cannot be loaded.
+    static bool firstScreenAssetsLoad();
 };

@@ -7,20 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
+#include "app/GameLauncher.h"
 #include "app/Settings.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/audio/SdlMixerBackend.h"
-#include "engine/base/FileUtils.h"
-#include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/director/NotificationCenter.h"
-#include "engine/director/SharedGLView.h"
 #include "engine/platform/jni/HostGLView.h"
 #include "engine/platform/jni/JavaVM.h"
-#include "engine/render/GLRenderer.h"
-#include "engine/render/GLRestorable.h"
-#include "engine/storage/UserDefault.h"
 
 #define PIM_CONCAT_(a, b) a##b
 #define PIM_CONCAT(a, b) PIM_CONCAT_(a, b)
@@ -32,11 +23,11 @@ namespace {
 constexpr int kKeyBack = 4;
 constexpr int kKeyMenu = 82;
 
-// The platform objects the host glue keeps for the life of the process.
+// What the host glue keeps for the life of the process.
 struct HostPlatform {
     std::unique_ptr<engine::HostGLView> view;
-    std::unique_ptr<engine::GLRenderer> renderer;
-    GameApplication* application = nullptr; // never deleted: it lives as long as the process
+    LaunchSettings settings;
+    GameLauncher launcher;
 };
 
 // Never destroyed: at exit the GL objects must not outlive the registries that track them, and the
@@ -81,37 +72,13 @@ TouchArrays readTouches(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray 
     return touches;
 }
 
-void chooseAudio() {
-    // Without a sound device the engine keeps its silent output (open() has said why).
-    if (auto mixer = engine::SdlMixerBackend::open()) {
-        engine::AudioEngine::instance().setBackend(std::move(mixer));
-    }
-}
-
-// The first surface of the process: make the view, the application, and run it.
+// The first surface of the process: make the view and launch the game on it.
 void startGame(int width, int height) {
     HostPlatform& host = platform();
     host.view = engine::HostGLView::create(width, height);
-    if (!host.view) {
-        return;
+    if (host.view && !host.launcher.launch(*host.view, host.settings)) {
+        host.view.reset();
     }
-    engine::setSharedGLView(host.view.get());
-    host.renderer = std::make_unique<engine::GLRenderer>();
-    engine::Director& director = engine::Director::instance();
-    director.setRenderer(host.renderer.get());
-    engine::Application::setTargetPlatformOverride(engine::TargetPlatform::Android);
-    chooseAudio();
-    host.application = new GameApplication();
-    host.application->run();
-}
-
-// The surface was made again (the context was lost in the background): rebuild every GL object.
-void restoreGame(int width, int height) {
-    HostPlatform& host = platform();
-    host.view->makeCurrent();
-    host.view->setFrameSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
-    engine::GLContextGuard::contextRestored();
-    engine::NotificationCenter::instance().postNotification("event_come_to_foreground", nullptr);
 }
 
 } // namespace
@@ -125,23 +92,25 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 
 JNIEXPORT void JNICALL RENDERER_NATIVE(nativeSetPaths)(JNIEnv* env, jobject, jstring resourceRoot,
                                                        jstring writableDir) {
-    engine::FileUtils::instance().setResourceRoot(toUtf8(env, resourceRoot));
-    std::string data = toUtf8(env, writableDir);
-    engine::FileUtils::instance().setWritableDirectory(data);
-    engine::UserDefault::instance().open(engine::FileUtils::instance().getWritableDirectory());
+    GamePaths& paths = platform().settings.paths;
+    paths = {.resourceRoot = toUtf8(env, resourceRoot), .writableDirectory = toUtf8(env, writableDir)};
+    GameLauncher::usePaths(paths);
 }
 
 JNIEXPORT void JNICALL RENDERER_NATIVE(nativeInit)(JNIEnv*, jobject, jint width, jint height) {
-    if (!engine::Director::instance().hasOpenGLView()) {
+    HostPlatform& host = platform();
+    if (!host.launcher.isLaunched()) {
         startGame(width, height);
     } else {
-        restoreGame(width, height);
+        // The surface was made again (the context was lost in the background).
+        host.launcher.surfaceRecreated(engine::Size(static_cast<float>(width), static_cast<float>(height)));
     }
 }
 
 JNIEXPORT void JNICALL RENDERER_NATIVE(nativeRender)(JNIEnv*, jobject) {
-    if (platform().view) {
-        platform().view->makeCurrent();
+    HostPlatform& host = platform();
+    if (host.launcher.isLaunched()) {
+        host.view->makeCurrent();
         engine::Director::instance().mainLoop();
     }
 }
@@ -175,8 +144,8 @@ JNIEXPORT void JNICALL RENDERER_NATIVE(nativeTouchesMove)(JNIEnv* env, jobject, 
                                                    static_cast<int>(touches.ids.size()));
 }
 
-JNIEXPORT void JNICALL RENDERER_NATIVE(nativeTouchesCancel)(JNIEnv* env, jobject, jintArray ids, jfloatArray xs,
-                                                            jfloatArray ys) {
+JNIEXPORT void JNICALL RENDERER_NATIVE(nativeTouchesCancel)(JNIEnv* env, jobject, jintArray ids,
+                                                            jfloatArray xs, jfloatArray ys) {
     TouchArrays touches = readTouches(env, ids, xs, ys);
     engine::Director::instance().handleTouchesCancel(touches.ids.data(), touches.xs.data(), touches.ys.data(),
                                                      static_cast<int>(touches.ids.size()));

@@ -26,7 +26,7 @@ list(FILTER PIM_GAME_SOURCES EXCLUDE REGEX "/app/HostEntryPoints\\.cpp$")
 
 add_library(pim_game STATIC ${PIM_GAME_SOURCES})
 target_include_directories(pim_game PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-target_link_libraries(pim_game PUBLIC pim_engine)
+target_link_libraries(pim_game PUBLIC pim_engine pim_stage_definition)
 
 # libpim.so: everything a host needs; the whole game and engine go in, so a host (or a test that
 # links it) sees one copy of every singleton.
@@ -34,5 +34,7 @@ add_library(pim SHARED ${CMAKE_SOURCE_DIR}/app/HostEntryPoints.cpp)
 target_link_libraries(pim PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,pim_game>)
 # The engine goes in whole as well (pim_game already names it as a plain dependency, so it is added
 # as a linker option rather than a second time as a library).
-target_link_options(pim PRIVATE LINKER:--whole-archive $<TARGET_FILE:pim_engine> LINKER:--no-whole-archive)
+target_link_options(pim PRIVATE LINKER:--whole-archive $<TARGET_FILE:pim_engine> $<TARGET_FILE:pim_engine_core>
+                    $<TARGET_FILE:pim_stage_definition>
+                    LINKER:--no-whole-archive)
 target_include_directories(pim PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)

@@ -30,7 +30,10 @@ void DesktopHostBridge::request(const char* method, const char*, const HostArgum
     std::string args = describe(argument);
     engine::writeHostLogLine(method, args);
     if (std::strcmp(method, "launchUrl") == 0) {
-        if (SDL_OpenURL(args.c_str()) != 0) {
+        // A run with no display (headless, a soak, CI) must not start a browser.
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            engine::log(engine::LogPriority::Debug, kTag, "launchUrl: %s (not opened: no display)", args.c_str());
+        } else if (SDL_OpenURL(args.c_str()) != 0) {
             engine::log(engine::LogPriority::Warn, kTag, "launchUrl: cannot open %s: %s", args.c_str(), SDL_GetError());
         } else {
             engine::log(engine::LogPriority::Debug, kTag, "launchUrl: opened %s", args.c_str());

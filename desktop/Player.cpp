@@ -5,21 +5,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
-#include "engine/audio/AudioEngine.h"
-#include "engine/audio/SdlMixerBackend.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/FileUtils.h"
+#include "desktop/ShowcaseApplication.h"
 #include "engine/base/Log.h"
-#include "engine/base/Random.h"
-#include "engine/director/Application.h"
 #include "engine/director/Director.h"
-#include "engine/director/SharedGLView.h"
 #include "engine/platform/desktop/HostLog.h"
 #include "engine/platform/desktop/SdlInput.h"
 #include "engine/platform/desktop/SdlWindowView.h"
 #include "engine/platform/headless/HeadlessGLView.h"
-#include "engine/render/GLRenderer.h"
+#include "engine/scene/StateHash.h"
+#include "engine/storage/UserDefault.h"
 
 #ifndef PIM_ASSETS_DIR
 #define PIM_ASSETS_DIR "assets"
@@ -53,14 +49,27 @@ engine::TargetPlatform targetPlatformOf(engine::DevicePlatform platform) {
 
 } // namespace
 
+LaunchSettings launchSettingsFor(const PlayerOptions& options) {
+    LaunchSettings settings;
+    settings.paths.resourceRoot = options.assetsDir.empty() ? PIM_ASSETS_DIR : options.assetsDir;
+    settings.paths.writableDirectory = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
+    settings.platform = targetPlatformOf(options.device.platform);
+    settings.highResolutionAvailable = options.device.highResolution;
+    settings.seed = options.seed;
+    if (options.showcase) {
+        settings.firstRun = [] { return std::make_unique<ShowcaseApplication>(); };
+    }
+    return settings;
+}
+
 Player::Player(PlayerOptions options) : options_(std::move(options)) {}
 
 Player::~Player() {
     tearDown();
 }
 
-int Player::run(const PlayedGame& game) {
-    int status = setUp(game);
+int Player::run(const LaunchSettings& settings) {
+    int status = setUp(settings);
     if (status != 0) {
         tearDown();
         return status;
@@ -71,11 +80,36 @@ int Player::run(const PlayedGame& game) {
         failed_ = true;
     }
     tearDown();
-    return failed_ ? 1 : 0;
+    return failed_ ? 1 : diverged_ ? 3 : 0;
 }
 
-int Player::setUp(const PlayedGame& game) {
-    game_ = game;
+bool Player::openStore(const GamePaths& paths) {
+    // Opened before the game starts, so that a damaged or unreadable store is reported first.
+    GameLauncher::usePaths(paths);
+    engine::UserDefault& store = engine::UserDefault::instance();
+    if (store.access() == engine::UserDefault::Access::OwnedElsewhere) {
+        // Two players on one directory would each save over the other's values.
+        std::fprintf(stderr, "pim: %s; give this player a --data-dir of its own\n",
+                     store.saveProblem().c_str());
+        store.close();
+        return false;
+    }
+    return true;
+}
+
+void Player::closeStore() {
+    engine::UserDefault& store = engine::UserDefault::instance();
+    if (!store.isOpen()) {
+        return;
+    }
+    std::string problem = store.saveProblem();
+    if (!store.close()) {
+        std::fprintf(stderr, "pim: values of this run could not be saved: %s\n", problem.c_str());
+        failed_ = true;
+    }
+}
+
+int Player::setUp(const LaunchSettings& settings) {
     if (!options_.input.empty()) {
         script_ = engine::InputScript::load(options_.input);
         if (!script_.ok()) {
@@ -88,16 +122,15 @@ int Player::setUp(const PlayedGame& game) {
     } else if (options_.headless) {
         frameLimit_ = script_.lastFrame() >= 0 ? script_.lastFrame() + 1 : kDefaultHeadlessFrames;
     }
-
-    engine::FileUtils& files = engine::FileUtils::instance();
-    files.setResourceRoot(options_.assetsDir.empty() ? PIM_ASSETS_DIR : options_.assetsDir);
-    files.setWritableDirectory(options_.dataDir.empty() ? defaultDataDirectory() : options_.dataDir);
-    if (options_.seed) {
-        engine::Random::shared().setSeed(static_cast<std::uint64_t>(*options_.seed));
-        srand48(*options_.seed);
-    }
     if (!options_.hostLog.empty() && !engine::openHostLog(options_.hostLog)) {
         return 2;
+    }
+    if (std::error_code error; !std::filesystem::is_directory(settings.paths.resourceRoot, error)) {
+        std::fprintf(stderr, "pim: there is no assets folder %s\n", settings.paths.resourceRoot.c_str());
+        return 2;
+    }
+    if (!openStore(settings.paths)) {
+        return 1;
     }
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
@@ -106,28 +139,7 @@ int Player::setUp(const PlayedGame& game) {
         // No sound card is wanted for a headless run; the mixer still decodes and mixes.
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
-    if (auto mixer = engine::SdlMixerBackend::open()) {
-        engine::AudioEngine::instance().setBackend(std::move(mixer));
-    } else {
-        engine::log(engine::LogPriority::Warn, kTag, "no sound output; playing silently");
-    }
-
-    engine::Application::setTargetPlatformOverride(targetPlatformOf(options_.device.platform));
-    if (!openView()) {
-        return 1;
-    }
-    engine::Director& director = engine::Director::instance();
-    renderer_ = std::make_unique<engine::GLRenderer>();
-    director.setRenderer(renderer_.get());
-    director.setHighResolutionAvailable(options_.device.highResolution);
-    director.setContentScaleFactor(1); // the game asks for high resolution itself
-    engine::GLView* view = options_.headless ? static_cast<engine::GLView*>(headless_.get()) : window_.get();
-    engine::setSharedGLView(view);
-    director.setOpenGLView(view);
-
-    application_ = game_.createApplication();
-    if (!application_ || !application_->run()) {
-        engine::log(engine::LogPriority::Error, kTag, "the game did not launch");
+    if (!openView() || !launcher_.launch(*view_, settings)) {
         return 1;
     }
     paceStart_ = SDL_GetTicks64() / 1000.0;
@@ -137,8 +149,8 @@ int Player::setUp(const PlayedGame& game) {
 bool Player::openView() {
     const engine::DeviceProfile& device = options_.device;
     if (options_.headless) {
-        headless_ = engine::HeadlessGLView::create(device.widthPixels(), device.heightPixels());
-        return headless_ != nullptr;
+        view_ = engine::HeadlessGLView::create(device.widthPixels(), device.heightPixels());
+        return view_ != nullptr;
     }
     engine::SdlWindowView::Options window;
     window.title = "Pim (" + std::string(device.name) + ")";
@@ -146,11 +158,13 @@ bool Player::openView() {
     window.frameHeight = device.heightPixels();
     window.windowWidth = device.widthPixels();
     window.windowHeight = device.heightPixels();
-    window_ = engine::SdlWindowView::open(window);
-    if (!window_) {
+    std::unique_ptr<engine::SdlWindowView> opened = engine::SdlWindowView::open(window);
+    if (!opened) {
         std::fprintf(stderr, "pim: no window could be opened (try --headless)\n");
         return false;
     }
+    window_ = opened.get();
+    view_ = std::move(opened);
     gamepads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!gamepads_) {
         engine::log(engine::LogPriority::Warn, kTag, "no gamepad support: %s", SDL_GetError());
@@ -159,16 +173,7 @@ bool Player::openView() {
 }
 
 void Player::tearDown() {
-    engine::Director& director = engine::Director::instance();
-    if (application_) {
-        director.end();
-        engine::AutoreleasePool::instance().drain();
-        application_.reset();
-    }
-    director.setRenderer(nullptr);
-    renderer_.reset();
-    director.setOpenGLView(nullptr);
-    engine::setSharedGLView(nullptr);
+    launcher_.shutDown();
     if (gamepad_) {
         SDL_GameControllerClose(gamepad_);
         gamepad_ = nullptr;
@@ -177,11 +182,10 @@ void Player::tearDown() {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         gamepads_ = false;
     }
-    window_.reset();
-    headless_.reset();
-    engine::AudioEngine::instance().setBackend(nullptr);
-    engine::Application::setTargetPlatformOverride(std::nullopt);
+    window_ = nullptr;
+    view_.reset();
     engine::closeHostLog();
+    closeStore();
 }
 
 bool Player::runFrame() {
@@ -205,7 +209,7 @@ bool Player::runFrame() {
     director.stepFrame(kFrameSeconds);
     applyScript(true);
     ++frame_;
-    if (quit_ || failed_ || (frameLimit_ >= 0 && frame_ >= frameLimit_)) {
+    if (quit_ || failed_ || diverged_ || (frameLimit_ >= 0 && frame_ >= frameLimit_)) {
         return false;
     }
     if (window_) {
@@ -219,7 +223,8 @@ void Player::applyScript(bool afterDrawing) {
     const auto& events = script_.events();
     std::size_t index = scriptNext_;
     for (; index < events.size() && events[index].frame == frame_; ++index) {
-        bool late = events[index].kind == Kind::Shot || events[index].kind == Kind::Quit;
+        Kind kind = events[index].kind;
+        bool late = kind == Kind::Shot || kind == Kind::Check || kind == Kind::Quit;
         if (late == afterDrawing) {
             applyScriptEvent(events[index]);
         }
@@ -261,10 +266,30 @@ void Player::applyScriptEvent(const engine::ScriptEvent& event) {
     case Kind::Shot:
         writeScreenshot(event.file);
         break;
+    case Kind::Check:
+        checkState(event);
+        break;
     case Kind::Quit:
         quit_ = true;
         break;
     }
+}
+
+void Player::checkState(const engine::ScriptEvent& event) {
+    std::uint64_t hash = engine::hashRunningScene();
+    if (hash == event.hash) {
+        lastMatchedFrame_ = event.frame;
+        return;
+    }
+    char now[17], recorded[17];
+    std::string since = lastMatchedFrame_ < 0 ? "from the start"
+                                              : "after frame " + std::to_string(lastMatchedFrame_) + ", still equal";
+    std::fprintf(stderr,
+                 "pim: %s: the run no longer goes as recorded: the state first differs at frame %ld (%s), "
+                 "hash %s where the recording has %s (line %d)\n",
+                 options_.input.c_str(), event.frame, since.c_str(), engine::formatStateHash(hash, now).data(),
+                 engine::formatStateHash(event.hash, recorded).data(), event.line);
+    diverged_ = true;
 }
 
 void Player::scriptTouch(const engine::ScriptEvent& event) {
@@ -431,7 +456,7 @@ void Player::handleGamepad(const void* raw) {
 }
 
 void Player::enterBackground() {
-    if (background_ || !application_) {
+    if (background_ || !launcher_.isLaunched()) {
         return;
     }
     background_ = true;
@@ -443,31 +468,23 @@ void Player::enterBackground() {
         director.handleTouchesCancel(&id, &x, &y, 1);
     }
     tilt_.setKeys({});
-    application_->applicationDidEnterBackground();
+    launcher_.getApplication()->applicationDidEnterBackground();
 }
 
 void Player::enterForeground() {
-    if (!background_ || !application_) {
+    if (!background_ || !launcher_.isLaunched()) {
         return;
     }
     background_ = false;
-    application_->applicationWillEnterForeground();
+    launcher_.getApplication()->applicationWillEnterForeground();
 }
 
 bool Player::loseSurface() {
-    bool remade = window_ ? window_->recreateContext() : headless_->recreateContext();
-    if (!remade) {
-        engine::log(engine::LogPriority::Error, kTag, "the GL surface could not be made again");
-        return false;
-    }
-    if (game_.surfaceRecreated) {
-        game_.surfaceRecreated();
-    }
-    return true;
+    return launcher_.surfaceRecreated(view_->getFrameSize());
 }
 
 bool Player::writeScreenshot(const std::string& path) {
-    bool written = window_ ? window_->writeScreenshot(path) : headless_ && headless_->writeScreenshot(path);
+    bool written = view_ && view_->writeScreenshot(path);
     if (!written) {
         engine::log(engine::LogPriority::Error, kTag, "could not write the screenshot %s", path.c_str());
     }

@@ -1,18 +1,15 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "app/GameLauncher.h"
 #include "desktop/PlayerOptions.h"
 #include "engine/platform/desktop/InputScript.h"
 #include "engine/platform/desktop/TiltEmulator.h"
 
 namespace engine {
-class Application;
-class GLRenderer;
-class HeadlessGLView;
+class GLView;
 class SdlWindowView;
 } // namespace engine
 
@@ -20,13 +17,9 @@ struct _SDL_GameController;
 
 namespace pim {
 
-/// What the player runs.
-struct PlayedGame {
-    /// Makes the application object; the player runs it once the view and renderer exist.
-    std::function<std::unique_ptr<engine::Application>()> createApplication;
-    /// Called after the GL surface was made again and every GL object rebuilt (may be empty).
-    std::function<void()> surfaceRecreated;
-};
+/// How the game starts for these options: the paths, the device's platform, the seed, and what
+/// runs first (--showcase: the engine showcase).
+LaunchSettings launchSettingsFor(const PlayerOptions& options);
 
 /// The desktop host: it owns the view (a window or a headless context), feeds the director one
 /// 1/60 s frame at a time with the mouse as the finger, the keyboard or gamepad as the tilt and the
@@ -39,14 +32,20 @@ public:
     Player& operator=(const Player&) = delete;
 
     /// Runs until the frames are done, the script quits or the window is closed. Returns the exit
-    /// status: 0 done, 1 the player or the game could not run, 2 unusable input (script, files).
-    int run(const PlayedGame& game);
+    /// status: 0 done, 1 the player or the game could not run (or its values could not be saved),
+    /// 2 unusable input (script, files), 3 the state differed from a state hash of the script (the
+    /// run went otherwise than recorded).
+    int run(const LaunchSettings& settings);
 
 private:
     enum class TouchPhase { Begin, Move, End, Cancel };
 
-    int setUp(const PlayedGame& game);
+    int setUp(const LaunchSettings& settings);
     void tearDown();
+    /// Opens the saved data; false (said on stderr) when another player owns the directory.
+    bool openStore(const GamePaths& paths);
+    /// Closes the saved data; values that could not be saved make the run fail.
+    void closeStore();
     bool openView();
     /// Runs one frame; false when the run is over.
     bool runFrame();
@@ -57,6 +56,8 @@ private:
     void handleGamepad(const void* event);
     void touch(TouchPhase phase, float framePixelX, float framePixelY);
     void scriptTouch(const engine::ScriptEvent& event);
+    /// Compares the running scene's state hash with the script's; a difference ends the run.
+    void checkState(const engine::ScriptEvent& event);
     void enterBackground();
     void enterForeground();
     bool loseSurface();
@@ -64,18 +65,16 @@ private:
     void pace();
 
     PlayerOptions options_;
-    PlayedGame game_;
     engine::InputScript script_;
     std::size_t scriptNext_ = 0;
     long frameLimit_ = -1; ///< frames to run, −1: until quit
     long frame_ = 0;
 
-    std::unique_ptr<engine::HeadlessGLView> headless_;
-    std::unique_ptr<engine::SdlWindowView> window_;
+    std::unique_ptr<engine::GLView> view_;
+    engine::SdlWindowView* window_ = nullptr; ///< the view, when it is a window
     _SDL_GameController* gamepad_ = nullptr;
     bool gamepads_ = false; ///< the gamepad subsystem is up
-    std::unique_ptr<engine::GLRenderer> renderer_;
-    std::unique_ptr<engine::Application> application_;
+    GameLauncher launcher_;
 
     engine::TiltEmulator tilt_;
     bool fingerDown_ = false;
@@ -84,6 +83,8 @@ private:
     bool minimised_ = false;
     bool quit_ = false;
     bool failed_ = false;
+    bool diverged_ = false;
+    long lastMatchedFrame_ = -1;
     double paceStart_ = 0;
     long paceFrames_ = 0;
 };

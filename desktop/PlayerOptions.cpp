@@ -135,7 +135,9 @@ std::string playerUsage() {
            "tilt\n"
            "  FRAME key back|menu\n"
            "  FRAME background | foreground | surface-lost | quit\n"
-           "  FRAME shot FILE                                  write that frame as a PNG\n";
+           "  FRAME shot FILE                                  write that frame as a PNG\n"
+           "  FRAME hash HEX                                   the state hash of a recorded run after FRAME;\n"
+           "                                                   a different state stops the run (status 3)\n";
 }
 
 std::string defaultDataDirectory() {

@@ -1,39 +1,10 @@
 #include <cstdio>
-#include <memory>
 #include <string_view>
 #include <vector>
 
-#include "app/CommonFunction.h"
-#include "app/GameApplication.h"
 #include "desktop/DesktopHostBridge.h"
 #include "desktop/Player.h"
 #include "desktop/PlayerOptions.h"
-#include "desktop/ShowcaseApplication.h"
-#include "engine/director/NotificationCenter.h"
-
-namespace {
-
-/// What `pim` plays: the game, or with --showcase the engine showcase.
-pim::PlayedGame playedGame(const pim::PlayerOptions& options) {
-    if (options.showcase) {
-        return {.createApplication = [] { return std::make_unique<pim::ShowcaseApplication>(); },
-                .surfaceRecreated = {}};
-    }
-    static DesktopHostBridge bridge;
-    setDesktopHostBridge(&bridge);
-    if (options.seed) {
-        CommonFunction::seedRandom(*options.seed);
-    }
-    return {.createApplication = [] { return std::make_unique<GameApplication>(); },
-            // What the game's renderer entry does when the host makes its surface again.
-            .surfaceRecreated =
-                [] {
-                    engine::NotificationCenter::instance().postNotification("event_come_to_foreground",
-                                                                            nullptr);
-                }};
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -46,6 +17,8 @@ int main(int argc, char** argv) {
         std::fputs(pim::playerUsage().c_str(), stdout);
         return 0;
     }
+    static DesktopHostBridge bridge;
+    setDesktopHostBridge(&bridge);
     pim::Player player(parsed.options);
-    return player.run(playedGame(parsed.options));
+    return player.run(pim::launchSettingsFor(parsed.options));
 }

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr const char* kSheet = "title_gameimage.plist";
 // The maker's page counts as seen for ten days.
 constexpr int kMarkQuietSeconds = 863999;
 

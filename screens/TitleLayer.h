@@ -14,6 +14,9 @@ class Scene;
 /// the title's sprite sheet; destroying it removes that sheet's frames again.
 class TitleLayer : public engine::Layer {
 public:
+    /// The title's own sprite sheet.
+    static constexpr const char* kSheet = "title_gameimage.plist";
+
     /// Tags of the children other code looks up.
     static constexpr int kMainMenuTag = 7;
     static constexpr int kSecondMenuTag = 8;

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
 
@@ -13,6 +14,23 @@ namespace {
 
 constexpr const char* kTag = "AUDIO";
 constexpr int kChannels = 32;
+
+/// The device's rate and period. Closing the device waits for its thread to wake from the period
+/// it sleeps, then for two more periods of draining; a sound card needs a period long enough not to
+/// starve, but SDL's dummy driver (no sound card: headless runs and tests) plays to nobody, so it
+/// gets the shortest period it sleeps for, a millisecond, and closes within a few. (The rate stays
+/// that of the shipped sounds: SDL_mixer 2.6 resamples effects to lengths it then refuses to play.)
+struct DeviceFormat {
+    int frequency;
+    int periodFrames;
+};
+
+DeviceFormat deviceFormatFor(const char* driver) {
+    if (driver != nullptr && std::strcmp(driver, "dummy") == 0) {
+        return {44100, 64};
+    }
+    return {44100, 1024};
+}
 
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
@@ -30,13 +48,15 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    DeviceFormat format = deviceFormatFor(SDL_GetCurrentAudioDriver());
+    if (Mix_OpenAudio(format.frequency, MIX_DEFAULT_FORMAT, 2, format.periodFrames) != 0) {
         log(LogPriority::Error, kTag, "cannot open the audio device: %s", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     std::unique_ptr<SdlMixerBackend> backend(new SdlMixerBackend);
+    backend->periodSeconds_ = static_cast<double>(format.periodFrames) / format.frequency;
     backend->channelEffect_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)), 0);
     return backend;
 }

@@ -43,6 +43,8 @@ public:
     unsigned effectOnChannel(int channel) const;
     /// True while the effect of that id still plays (paused counts as playing).
     bool isEffectPlaying(unsigned id) const;
+    /// The device's period: closing the device waits up to three of them.
+    double getPeriodSeconds() const { return periodSeconds_; }
 
 private:
     SdlMixerBackend() = default;
@@ -55,6 +57,7 @@ private:
     std::map<std::string, Mix_Chunk*> chunks_;
     std::string currentMusic_;
     std::vector<unsigned> channelEffect_; ///< effect id per mixer channel
+    double periodSeconds_ = 0;
 };
 
 } // namespace engine

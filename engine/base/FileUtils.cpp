@@ -14,9 +14,25 @@ FileUtils& FileUtils::instance() {
     return *files;
 }
 
-void FileUtils::setResourceRoot(std::string root) { root_ = root.empty() ? "." : std::move(root); }
+void FileUtils::setResourceRoot(std::string root) {
+    // Made absolute once, so that a path found under a relative root ("assets/iphonehd/a.plist") is
+    // never taken for a name to look up under the root again.
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(root.empty() ? "." : root, error);
+    if (error) {
+        root_ = root.empty() ? "." : std::move(root);
+        return;
+    }
+    std::string text = absolute.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') {
+        text.pop_back();
+    }
+    root_ = std::move(text);
+}
 
-void FileUtils::setResourceDirectory(std::string directory) { directory_ = std::move(directory); }
+void FileUtils::setResourceDirectory(std::string directory) {
+    directory_ = std::move(directory);
+}
 
 void FileUtils::setWritableDirectory(std::string directory) {
     writable_ = directory.empty() ? "." : std::move(directory);
@@ -69,8 +85,8 @@ std::optional<std::vector<std::uint8_t>> FileUtils::readFile(const std::string& 
 std::optional<std::vector<std::uint8_t>> FileUtils::readAsset(const std::string& name) const {
     std::string path = fullPathFor(name);
     if (path.empty()) {
-        log(LogPriority::Error, "FILES", "asset not found: %s (searched %s/%s and %s)", name.c_str(), root_.c_str(),
-            directory_.c_str(), root_.c_str());
+        log(LogPriority::Error, "FILES", "asset not found: %s (searched %s/%s and %s)", name.c_str(),
+            root_.c_str(), directory_.c_str(), root_.c_str());
         return std::nullopt;
     }
     auto bytes = readFile(path);

@@ -14,7 +14,8 @@ public:
     /// The one instance of the process.
     static FileUtils& instance();
 
-    /// The folder that holds the assets (default: the current directory).
+    /// The folder that holds the assets (default: the current directory). A relative folder is
+    /// taken from the current directory now and kept as an absolute path.
     void setResourceRoot(std::string root);
     const std::string& getResourceRoot() const { return root_; }
     /// The sub-folder searched first, such as "iphonehd" (default: none).

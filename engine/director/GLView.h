@@ -1,11 +1,15 @@
 #pragma once
 
+#include <string>
+
 #include "engine/base/Geometry.h"
+#include "engine/render/Image.h"
 
 namespace engine {
 
 /// The surface the director draws into, as a platform provides it (headless EGL, a desktop window,
-/// an Android surface). The frame size is in pixels.
+/// an Android surface). The frame size is in pixels. Hosts and tests work through this interface
+/// alone, whichever platform made the view.
 class GLView {
 public:
     virtual ~GLView() = default;
@@ -18,6 +22,13 @@ public:
     virtual bool makeCurrent() = 0;
     /// Shows the frame just drawn.
     virtual void swapBuffers() = 0;
+    /// The pixels of the frame drawn last, rows from the top down (blank when there is no context).
+    virtual Image readPixels() const = 0;
+    /// Writes the frame drawn last as an RGB PNG; false (logged) on failure.
+    bool writeScreenshot(const std::string& path) const;
+    /// Replaces the GL context with a new one and rebuilds every GL object in it (what a phone does
+    /// when its surface is lost). False (logged) when no context can be had.
+    virtual bool recreateContext() = 0;
 
 protected:
     GLView() = default;

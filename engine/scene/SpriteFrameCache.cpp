@@ -160,21 +160,21 @@ SpriteFrameCache& SpriteFrameCache::instance() {
     return *cache;
 }
 
-void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     std::string path = FileUtils::instance().fullPathFor(plist);
     if (path.empty()) {
         log(LogPriority::Error, "RENDER", "sprite sheet not found: %s", plist.c_str());
-        return;
+        return false;
     }
     if (sheets_.count(path) != 0) {
-        return;
+        return true;
     }
     Dictionary* root = PlistReader::dictionaryWithContentsOfFile(path);
     if (root == nullptr) {
         log(LogPriority::Error, "RENDER", "sprite sheet %s cannot be read", path.c_str());
-        return;
+        return false;
     }
-    addFrames(*root, path);
+    return addFrames(*root, path);
 }
 
 bool SpriteFrameCache::addFrames(const Dictionary& root, const std::string& plistPath) {

@@ -22,8 +22,8 @@ public:
 
     /// Adds every frame of a sheet plist (an asset name, looked up through FileUtils) with the
     /// texture its metadata names. A sheet already added is not read again; a missing or damaged
-    /// sheet or texture is logged and adds nothing.
-    void addSpriteFramesWithFile(const std::string& plist);
+    /// sheet or texture is logged and adds nothing. Returns whether the sheet's frames are there.
+    bool addSpriteFramesWithFile(const std::string& plist);
     /// Adds a frame under `name` (replacing one of the same name); the cache retains it.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     /// The frame of that name, or null (logged once per name). The cache keeps it: do not keep it

@@ -1,8 +1,11 @@
 #include "engine/storage/DurableFile.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace engine {
@@ -57,11 +60,15 @@ bool syncDirectory(const std::string& directory, std::string* error) {
     return true;
 }
 
+std::string temporaryPrefix(const std::string& path) {
+    return path + ".tmp-";
+}
+
 } // namespace
 
 bool writeFileDurably(const std::string& path, std::string_view contents, std::string* error) {
-    std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::string temporary = temporaryPrefix(path) + std::to_string(::getpid()) + "-XXXXXX";
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         return fail(error, "create", temporary, errno);
     }
@@ -85,6 +92,31 @@ bool writeFileDurably(const std::string& path, std::string_view contents, std::s
         return fail(error, step, temporary, code);
     }
     return syncDirectory(directoryOf(path), error);
+}
+
+int removeStaleTemporaryFiles(const std::string& path) {
+    std::string directory = directoryOf(path);
+    std::string prefix = temporaryPrefix(path.substr(path.rfind('/') + 1));
+    DIR* listing = ::opendir(directory.c_str());
+    if (!listing) {
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        char* end = nullptr;
+        long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        // A writer that still runs may be about to rename its file into place.
+        bool running = pid > 0 && *end == '-' && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+        if (!running && ::unlink((directory + "/" + name).c_str()) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(listing);
+    return removed;
 }
 
 } // namespace engine

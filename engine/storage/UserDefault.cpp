@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -105,8 +106,38 @@ void UserDefault::open(const std::string& directory) {
     }
     open_ = true;
     dirty_ = false;
+    failing_ = false;
+    saveProblem_.clear();
     values_.clear();
+    takeLock();
     load();
+    if (access_ == Access::Writable) {
+        removeStaleTemporaryFiles(filePath());
+    }
+}
+
+void UserDefault::takeLock() {
+    std::string path = filePath() + ".lock";
+    owner_ = 0;
+    switch (lock_.acquire(path)) {
+    case FileLock::Result::Acquired:
+        access_ = Access::Writable;
+        return;
+    case FileLock::Result::HeldElsewhere:
+        access_ = Access::OwnedElsewhere;
+        owner_ = lock_.holder();
+        saveProblem_ = "the data directory " + directory_ + " is in use by " +
+                       (owner_ == ::getpid() ? std::string("another store of this process")
+                        : owner_ > 0         ? "process " + std::to_string(owner_)
+                                             : std::string("another process")) +
+                       "; values set here are not saved";
+        break;
+    case FileLock::Result::Failed:
+        access_ = Access::ReadOnly;
+        saveProblem_ = lock_.error() + "; values set here are not saved";
+        break;
+    }
+    log(LogPriority::Warn, kTag, "%s", saveProblem_.c_str());
 }
 
 void UserDefault::openIfNeeded() {
@@ -115,13 +146,16 @@ void UserDefault::openIfNeeded() {
     }
 }
 
-void UserDefault::close() {
+bool UserDefault::close() {
     if (open_ && dirty_) {
         flush();
     }
+    bool saved = !dirty_;
     values_.clear();
+    lock_.release();
     open_ = false;
     dirty_ = false;
+    return saved;
 }
 
 void UserDefault::load() {
@@ -132,16 +166,64 @@ void UserDefault::load() {
     std::string text;
     std::string problem;
     if (!plist::readWholeFile(path, text, problem)) {
-        setAside(path + ": cannot read the file: " + problem);
+        // An intact file that this process may not read must survive: it is neither moved nor
+        // replaced, so the store does not save at all.
+        bool wasWritable = access_ == Access::Writable;
+        access_ = Access::ReadOnly;
+        saveProblem_ =
+            path + ": cannot read the file: " + problem +
+            "; it is left as it is, the store starts from defaults and values set here are not saved";
+        if (wasWritable) {
+            lock_.release();
+        }
+        log(LogPriority::Error, kTag, "%s", saveProblem_.c_str());
         return;
     }
-    if (!parse(text, problem)) {
+    std::vector<std::string> skipped;
+    if (!parse(text, problem, skipped)) {
         values_.clear();
         setAside(problem);
+        return;
+    }
+    if (!skipped.empty()) {
+        keepCopy(text, skipped);
     }
 }
 
-bool UserDefault::parse(const std::string& bytes, std::string& problem) {
+bool UserDefault::readValue(const pugi::xml_node& value, Value& entry, std::string& why) {
+    if (nextElement(value.first_child())) {
+        why = std::string("<") + value.name() + "> holds an element";
+        return false;
+    }
+    if (named(value, "true") || named(value, "false")) {
+        if (!plist::isBlank(textOf(value).c_str())) {
+            why = std::string("<") + value.name() + "/> holds text";
+            return false;
+        }
+        entry = {Kind::Boolean, named(value, "true") ? "true" : "false"};
+        return true;
+    }
+    if (named(value, "integer") || named(value, "real")) {
+        bool integer = named(value, "integer");
+        std::string text = trimmed(textOf(value));
+        if (!isWholeNumber(text, integer)) {
+            why = std::string("<").append(value.name()).append("> holds \"").append(text) + "\"";
+            return false;
+        }
+        // Kept in the form the store writes, so a value reads the same before and after a flush.
+        entry = integer ? Value{Kind::Integer, std::to_string(std::strtoll(text.c_str(), nullptr, 10))}
+                        : Value{Kind::Real, realText(std::strtof(text.c_str(), nullptr))};
+        return true;
+    }
+    if (named(value, "string")) {
+        entry = {Kind::Text, textOf(value)};
+        return true;
+    }
+    why = std::string("<") + value.name() + "> is not a value the store keeps";
+    return false;
+}
+
+bool UserDefault::parse(const std::string& bytes, std::string& problem, std::vector<std::string>& skipped) {
     std::string path = filePath();
     plist::Source source{bytes.data(), bytes.size(), path};
     pugi::xml_document document;
@@ -156,62 +238,61 @@ bool UserDefault::parse(const std::string& bytes, std::string& problem) {
     for (pugi::xml_node child : root.children()) {
         if ((child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) &&
             !plist::isBlank(child.value())) {
-            problem = source.describe(root, "text directly inside <dict>");
-            return false;
+            skipped.push_back(source.describe(child, "text directly inside <dict> is ignored"));
         }
     }
-    for (pugi::xml_node key = nextElement(root.first_child()); key; key = nextElement(key.next_sibling())) {
-        if (!named(key, "key") || nextElement(key.first_child())) {
-            problem = source.describe(key, std::string("<") + key.name() + "> where a <key> was expected");
-            return false;
+    pugi::xml_node key = nextElement(root.first_child());
+    while (key) {
+        if (!named(key, "key")) {
+            skipped.push_back(source.describe(key, std::string("<") + key.name() +
+                                                       "> where a <key> was expected is skipped"));
+            key = nextElement(key.next_sibling());
+            continue;
         }
+        std::string name = textOf(key);
         pugi::xml_node value = nextElement(key.next_sibling());
-        if (!value) {
-            problem = source.describe(key, "key \"" + textOf(key) + "\" has no value");
-            return false;
+        if (nextElement(key.first_child())) {
+            skipped.push_back(
+                source.describe(key, "a <key> that holds an element is skipped with its value"));
+            key = value && !named(value, "key") ? nextElement(value.next_sibling()) : value;
+            continue;
         }
-        if (nextElement(value.first_child())) {
-            problem = source.describe(value, std::string("<") + value.name() + "> holds an element");
-            return false;
+        if (!value || named(value, "key")) {
+            skipped.push_back(source.describe(key, "key \"" + name + "\" has no value and is skipped"));
+            key = value;
+            continue;
         }
         Value entry;
-        if (named(value, "true") || named(value, "false")) {
-            if (!plist::isBlank(textOf(value).c_str())) {
-                problem = source.describe(value, std::string("<") + value.name() + "/> holds text");
-                return false;
-            }
-            entry = {Kind::Boolean, named(value, "true") ? "true" : "false"};
-        } else if (named(value, "integer") || named(value, "real")) {
-            bool integer = named(value, "integer");
-            std::string text = trimmed(textOf(value));
-            if (!isWholeNumber(text, integer)) {
-                std::string what =
-                    std::string("<").append(value.name()).append("> holds \"").append(text) + "\"";
-                problem = source.describe(value, what);
-                return false;
-            }
-            // Kept in the form the store writes, so a value reads the same before and after a flush.
-            entry = integer ? Value{Kind::Integer, std::to_string(std::strtoll(text.c_str(), nullptr, 10))}
-                            : Value{Kind::Real, realText(std::strtof(text.c_str(), nullptr))};
-        } else if (named(value, "string")) {
-            entry = {Kind::Text, textOf(value)};
+        std::string why;
+        if (readValue(value, entry, why)) {
+            values_[name] = std::move(entry);
         } else {
-            problem =
-                source.describe(value, std::string("<") + value.name() + "> is not a value the store keeps");
-            return false;
+            skipped.push_back(
+                source.describe(value, "key \"" + name + "\": " + why + "; the entry is skipped"));
         }
-        values_[textOf(key)] = std::move(entry);
-        key = value;
+        key = nextElement(value.next_sibling());
     }
     return true;
 }
 
-void UserDefault::setAside(const std::string& problem) {
+std::string UserDefault::asideName() const {
     std::string path = filePath();
     std::string aside;
     for (int n = 1; aside.empty() || exists(aside); ++n) {
         aside = path + ".damaged-" + std::to_string(n);
     }
+    return aside;
+}
+
+void UserDefault::setAside(const std::string& problem) {
+    if (access_ != Access::Writable) {
+        // The owner of the directory deals with its file.
+        log(LogPriority::Error, kTag, "%s; the store file is damaged, starting from defaults",
+            problem.c_str());
+        return;
+    }
+    std::string path = filePath();
+    std::string aside = asideName();
     if (::rename(path.c_str(), aside.c_str()) == 0) {
         log(LogPriority::Error, kTag,
             "%s; the store file is damaged, starting from defaults; kept aside as %s", problem.c_str(),
@@ -220,6 +301,29 @@ void UserDefault::setAside(const std::string& problem) {
         log(LogPriority::Error, kTag,
             "%s; the store file is damaged, starting from defaults; cannot keep it aside as %s: %s",
             problem.c_str(), aside.c_str(), std::strerror(errno));
+    }
+}
+
+void UserDefault::keepCopy(const std::string& bytes, const std::vector<std::string>& skipped) {
+    for (const std::string& entry : skipped) {
+        log(LogPriority::Error, kTag, "%s", entry.c_str());
+    }
+    std::string count = std::to_string(skipped.size()) + (skipped.size() == 1 ? " entry" : " entries");
+    if (access_ != Access::Writable) {
+        log(LogPriority::Error, kTag, "%s: %s could not be read; every other value is kept",
+            filePath().c_str(), count.c_str());
+        return;
+    }
+    std::string aside = asideName();
+    std::string error;
+    if (writeFileDurably(aside, bytes, &error)) {
+        log(LogPriority::Error, kTag,
+            "%s: %s could not be read; every other value is kept, and the file as it was is kept as %s",
+            filePath().c_str(), count.c_str(), aside.c_str());
+    } else {
+        log(LogPriority::Error, kTag,
+            "%s: %s could not be read; every other value is kept; cannot keep a copy of the file: %s",
+            filePath().c_str(), count.c_str(), error.c_str());
     }
 }
 
@@ -321,8 +425,7 @@ void UserDefault::setStringForKey(const char* key, const std::string& value) {
     store(key, Kind::Text, value.c_str());
 }
 
-bool UserDefault::flush() {
-    openIfNeeded();
+std::string UserDefault::encode() const {
     PlistWriter writer;
     writer.beginDictionary();
     for (const auto& [key, value] : values_) {
@@ -343,12 +446,31 @@ bool UserDefault::flush() {
         }
     }
     writer.endDictionary();
-    std::string error;
-    if (!writeFileDurably(filePath(), writer.finish(), &error)) {
-        log(LogPriority::Error, kTag, "cannot save the store, the file keeps its earlier values: %s",
-            error.c_str());
+    return writer.finish();
+}
+
+bool UserDefault::flush() {
+    openIfNeeded();
+    if (access_ != Access::Writable) {
+        // Said once, when the store was opened.
         return false;
     }
+    std::string error;
+    if (!writeFileDurably(filePath(), encode(), &error)) {
+        if (!failing_) {
+            log(LogPriority::Error, kTag,
+                "cannot save the store, the file keeps its earlier values: %s; trying again at every save",
+                error.c_str());
+        }
+        failing_ = true;
+        saveProblem_ = error;
+        return false;
+    }
+    if (failing_) {
+        log(LogPriority::Info, kTag, "the store is saved again (%s)", filePath().c_str());
+    }
+    failing_ = false;
+    saveProblem_.clear();
     dirty_ = false;
     return true;
 }

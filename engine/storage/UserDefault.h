@@ -2,6 +2,13 @@
 
 #include <map>
 #include <string>
+#include <vector>
+
+#include "engine/storage/FileLock.h"
+
+namespace pugi {
+class xml_node;
+}
 
 namespace engine {
 
@@ -14,10 +21,25 @@ namespace engine {
 /// the 32-bit range) and as its decimal text; a text reads as a decimal number (0 when it is none)
 /// and as a boolean by String::boolValue. A key that was never written reads as the default.
 ///
-/// A damaged or unreadable file is reported in the log, renamed aside to
-/// "UserDefault.plist.damaged-<n>" (never over an earlier one), and the store starts empty.
+/// One store at a time owns a data directory: open() takes a lock ("UserDefault.plist.lock"), and a
+/// store that finds it held by another (in another process or in this one) reads the values but
+/// never writes the file.
+///
+/// Bad files: a file that is not a property list of one dictionary is reported in the log, renamed
+/// aside to "UserDefault.plist.damaged-<n>" (never over an earlier one), and the store starts empty.
+/// An entry that cannot be read (an unknown element, a number out of range) is reported and skipped,
+/// every other entry is kept, and a copy of the whole file is kept as a "damaged-<n>" file. A file
+/// that is there but cannot be read (no permission, not a regular file) is reported and left as it
+/// is: the store starts empty and does not save, so the file is never replaced.
 class UserDefault {
 public:
+    /// Whether the store writes its file.
+    enum class Access {
+        Writable,
+        OwnedElsewhere, ///< another store holds the data directory's lock
+        ReadOnly,       ///< the file cannot be read, or the lock cannot be taken
+    };
+
     /// The store of the application.
     static UserDefault& instance();
 
@@ -31,9 +53,12 @@ public:
     /// Loads <directory>/UserDefault.plist (closing the file open before); creates the directory
     /// when it is missing. A missing file is an empty store.
     void open(const std::string& directory);
-    /// Flushes unflushed writes and forgets the values; the next use opens again.
-    void close();
+    /// Flushes unflushed writes, forgets the values and gives up the lock; the next use opens again.
+    /// Returns false when there were values that could not be saved.
+    bool close();
     bool isOpen() const { return open_; }
+    /// The data directory the store was opened on (after opening; empty before).
+    std::string directory() const { return open_ ? directory_ : std::string(); }
     /// The path of the store's file (after opening; empty before).
     std::string filePath() const;
 
@@ -49,9 +74,20 @@ public:
     /// A text ends at its first NUL character, as a C text does.
     void setStringForKey(const char* key, const std::string& value);
 
-    /// Writes every value to the file durably (see writeFileDurably); on failure logs why, keeps
-    /// the old file and returns false.
+    /// Writes every value to the file durably (see writeFileDurably). On failure the old file stays,
+    /// the values stay unsaved, so the next flush tries again, and the result is false. A run of
+    /// failures is logged once, when it starts (and its end when a flush succeeds again); a store
+    /// that does not write its file logs that once.
     bool flush();
+
+    Access access() const { return access_; }
+    /// After OwnedElsewhere: the id of the process that owns the data directory (0 when unknown).
+    long ownerProcess() const { return owner_; }
+    /// Why values are not being saved (the store does not write, or the last flush failed); empty
+    /// when the last flush succeeded or none was needed.
+    const std::string& saveProblem() const { return saveProblem_; }
+    /// Whether values were set since the last successful flush.
+    bool hasUnsavedValues() const { return dirty_; }
 
     static constexpr const char* kFileName = "UserDefault.plist";
 
@@ -65,12 +101,23 @@ private:
     void openIfNeeded();
     const Value* find(const char* key);
     void store(const char* key, Kind kind, std::string text);
+    /// One value element in the text form the store keeps; false with `why` otherwise.
+    static bool readValue(const pugi::xml_node& node, Value& value, std::string& why);
+    void takeLock();
     void load();
-    bool parse(const std::string& bytes, std::string& problem);
+    bool parse(const std::string& bytes, std::string& problem, std::vector<std::string>& skipped);
+    std::string asideName() const;
     void setAside(const std::string& problem);
+    void keepCopy(const std::string& bytes, const std::vector<std::string>& skipped);
+    std::string encode() const;
 
     std::string directory_;
     std::map<std::string, Value> values_;
+    FileLock lock_;
+    Access access_ = Access::Writable;
+    long owner_ = 0;
+    std::string saveProblem_;
+    bool failing_ = false; ///< the last flush failed (its run of failures is logged)
     bool open_ = false;
     bool dirty_ = false;
 };

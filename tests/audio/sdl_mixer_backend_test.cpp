@@ -134,3 +134,20 @@ TEST_F(SdlMixerBackendTest, DamagedFileIsLoggedAndNotPlayed) {
     EXPECT_NE(errors[1].find("cannot load music"), std::string::npos) << errors[1];
     std::filesystem::remove_all(dir);
 }
+
+TEST_F(SdlMixerBackendTest, DummyDeviceClosesWithinAFewMillisecondsYetStillMixes) {
+    // Closing waits up to three device periods; with no sound card nothing needs a long one.
+    EXPECT_LE(mixer->getPeriodSeconds(), 0.002);
+    audio.playBackgroundMusic("tone.mp3", true);
+    unsigned effect = audio.playEffect("tone.mp3", true);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    EXPECT_TRUE(mixer->isEffectPlaying(effect));
+    // Closing with sound playing, then opening again, gives a working device.
+    audio.setBackend(nullptr);
+    auto reopened = SdlMixerBackend::open();
+    ASSERT_NE(reopened, nullptr);
+    mixer = reopened.get();
+    audio.setBackend(std::move(reopened));
+    audio.playBackgroundMusic("tone.mp3", false);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+}

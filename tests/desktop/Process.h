@@ -18,9 +18,10 @@ struct Finished {
     std::string output; ///< stdout and stderr together
 };
 
-/// Runs a program to its end with extra environment settings ("NAME=value"), capturing its output.
-inline Finished runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                           const std::string& outputFile) {
+/// Starts a program with extra environment settings ("NAME=value"), its stdout and stderr going to
+/// `outputFile`; returns its process id.
+inline pid_t startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                          const std::string& outputFile) {
     pid_t child = fork();
     if (child == 0) {
         int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -37,6 +38,11 @@ inline Finished runProgram(const std::vector<std::string>& argv, const std::vect
         execv(args[0], args.data());
         _exit(127);
     }
+    return child;
+}
+
+/// Waits for a started program to end and reads what it wrote.
+inline Finished finishProgram(pid_t child, const std::string& outputFile) {
     Finished finished;
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
@@ -47,6 +53,12 @@ inline Finished runProgram(const std::vector<std::string>& argv, const std::vect
     text << in.rdbuf();
     finished.output = text.str();
     return finished;
+}
+
+/// Runs a program to its end with extra environment settings ("NAME=value"), capturing its output.
+inline Finished runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                           const std::string& outputFile) {
+    return finishProgram(startProgram(argv, environment, outputFile), outputFile);
 }
 
 /// An X server of its own on a free display, stopped when this goes out of scope.

@@ -12,8 +12,9 @@ using Kind = ScriptEvent::Kind;
 namespace {
 
 std::string describe(const ScriptEvent& e) {
-    static const char* names[] = {"down",       "move",       "up",           "tilt", "back", "menu",
-                                  "background", "foreground", "surface-lost", "shot", "quit"};
+    static const char* names[] = {"down",       "move",         "up",   "tilt", "back",
+                                  "menu",       "background",   "foreground", "surface-lost",
+                                  "shot",       "hash",         "quit"};
     std::string text = std::to_string(e.frame) + " " + names[static_cast<int>(e.kind)];
     if (e.kind == Kind::Down || e.kind == Kind::Move || e.kind == Kind::Up || e.kind == Kind::Tilt) {
         char numbers[64];
@@ -22,6 +23,11 @@ std::string describe(const ScriptEvent& e) {
     }
     if (e.kind == Kind::Shot) {
         text += " " + e.file;
+    }
+    if (e.kind == Kind::Check) {
+        char hex[20];
+        std::snprintf(hex, sizeof hex, " %016llx", static_cast<unsigned long long>(e.hash));
+        text += hex;
     }
     return text + " @" + std::to_string(e.line);
 }
@@ -73,7 +79,7 @@ TEST(InputScriptTest, UnreadableLineStopsWithItsNumberAndWhy) {
         {"12", "line 1: an event must follow the frame number"},
         {"\n\n3 jump",
          "line 3: unknown event \"jump\" (expected touch, down, move, up, tilt, key, background, "
-         "foreground, surface-lost, shot or quit)"},
+         "foreground, surface-lost, shot, hash or quit)"},
         {"1 touch 5", "line 1: expected \"FRAME touch X Y\""},
         {"1 tilt 0.1 0.2 0.3", "line 1: expected \"FRAME tilt X Y\""},
         {"1 move x 2", "line 1: \"x\" is not a number (expected \"FRAME move X Y\")"},
@@ -82,6 +88,15 @@ TEST(InputScriptTest, UnreadableLineStopsWithItsNumberAndWhy) {
         {"1 key", "line 1: expected \"FRAME key back|menu\""},
         {"1 shot", "line 1: expected \"FRAME shot FILE\""},
         {"1 quit now", "line 1: expected \"FRAME quit\""},
+        {"1 hash 12ab", "line 1: \"12ab\" is not a state hash (16 hex digits)"},
+        {"1 hash 0123456789abcdeg", "line 1: \"0123456789abcdeg\" is not a state hash (16 hex digits)"},
+        {"1 hash", "line 1: expected \"FRAME hash HEX\""},
+        {"device", "line 1: expected \"device NAME\""},
+        {"seed 1.5", "line 1: expected \"seed N\" with a whole number N"},
+        {"seed 1\nseed 2", "line 2: \"seed\" is given twice"},
+        {"start room 0", "line 1: expected \"start title\" or \"start room N\" with N 1 or more"},
+        {"start lobby", "line 1: expected \"start title\" or \"start room N\" with N 1 or more"},
+        {"1 quit\ndevice android-480x800", "line 2: \"device\" belongs to the header, before the first event"},
         {"1 up 1 1", "line 1: no finger is down at frame 1"},
         {"1 down 1 1\n2 touch 3 3", "line 2: the finger is already down at frame 2"},
         {"9 up 1 1\n1 down 1 1\n5 move 2 2\n7 up 2 2", "line 1: no finger is down at frame 9"},
@@ -92,6 +107,31 @@ TEST(InputScriptTest, UnreadableLineStopsWithItsNumberAndWhy) {
         EXPECT_EQ(script.error(), c.error) << c.text;
         EXPECT_TRUE(script.events().empty()) << c.text;
     }
+}
+
+TEST(InputScriptTest, ReadsTheHeaderAndStateHashesOfARecordedRun) {
+    InputScript replay = InputScript::parse("# recorded\n"
+                                            "device iphone-320x480@2x\n"
+                                            "seed -7\n"
+                                            "start room 12\n"
+                                            "0 tilt 0.30000000000000004 -1e-3\n"
+                                            "59 hash 00ff00ff00ff00ff\n"
+                                            "119 hash FFFFFFFFFFFFFFFF\n");
+    ASSERT_TRUE(replay.ok()) << replay.error();
+    EXPECT_EQ(replay.header().device, "iphone-320x480@2x");
+    EXPECT_EQ(replay.header().seed, -7);
+    EXPECT_EQ(replay.header().startRoom, 12);
+    EXPECT_TRUE(replay.header().complete());
+    std::vector<std::string> expected = {"0 tilt 0.3 -0.001 @5", "59 hash 00ff00ff00ff00ff @6",
+                                         "119 hash ffffffffffffffff @7"};
+    EXPECT_EQ(describeAll(replay), expected);
+    // A recorded tilt keeps every digit: the replayed accelerometer must be the recorded one.
+    EXPECT_EQ(replay.events()[0].x, 0.30000000000000004);
+
+    InputScript title = InputScript::parse("start title\n1 quit");
+    EXPECT_EQ(title.header().startRoom, 0);
+    EXPECT_FALSE(title.header().complete());
+    EXPECT_FALSE(InputScript::parse("1 quit").header().startRoom.has_value());
 }
 
 TEST(InputScriptTest, LoadNamesTheFile) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -83,6 +84,13 @@ protected:
     std::filesystem::path dir;
 };
 
+std::string readText(const std::string& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 std::vector<std::uint8_t> bytesOf(const std::string& file) {
     return engine::FileUtils::readFile(file).value_or(std::vector<std::uint8_t>{});
 }
@@ -150,6 +158,7 @@ TEST_F(PimProgramTest, ScriptedTapsRunTheButtonsHandlers) {
 
 TEST_F(PimProgramTest, BadCommandLinesAndScriptsStopWithAReason) {
     std::ofstream(path("bad.txt")) << "# fine\n10 touch 1 2\n20 tilt left 0\n";
+    std::ofstream(path("other.txt")) << "59 hash 0123456789abcdef\n";
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -163,15 +172,101 @@ TEST_F(PimProgramTest, BadCommandLinesAndScriptsStopWithAReason) {
          2,
          "pim: " + path("bad.txt") + ": line 3: \"left\" is not a number (expected \"FRAME tilt X Y\")"},
         {{"--headless", "--input", path("none.txt")}, 2, "cannot read the input script"},
+        {{"--headless", "--input", path("other.txt")},
+         3,
+         "the state first differs at frame 59 (from the start), hash "},
         {{"--showcase", "--headless", "--assets", path("nowhere"), "--frames", "1"},
-         1,
-         "the game did not launch"},
+         2,
+         "pim: there is no assets folder " + path("nowhere")},
     };
     for (const Case& c : cases) {
         Finished run = pim(c.args);
         EXPECT_EQ(run.status, c.status) << c.args[0] << "\n" << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args[0] << "\n" << run.output;
     }
+}
+
+TEST_F(PimProgramTest, AssetsFolderReadsTheSameRelativeOrAbsolute) {
+    namespace fs = std::filesystem;
+    fs::path assets = fs::path(PIM_SOURCE_DIR) / "assets";
+    std::string relative = fs::relative(assets, fs::current_path()).string();
+    ASSERT_NE(relative.front(), '/');
+    std::vector<std::uint8_t> first;
+    for (const std::string& root : {assets.string(), relative, "./" + relative, relative + "/"}) {
+        Finished run =
+            pim({"--headless", "--frames", "60", "--assets", root, "--screenshot", path("shot.png")});
+        ASSERT_EQ(run.status, 0) << root << "\n" << run.output;
+        EXPECT_EQ(run.output.find("E RENDER"), std::string::npos) << root << "\n" << run.output;
+        std::vector<std::uint8_t> shot = bytesOf(path("shot.png"));
+        ASSERT_FALSE(shot.empty());
+        if (first.empty()) {
+            first = shot;
+        }
+        EXPECT_TRUE(shot == first) << root << " draws another picture";
+    }
+}
+
+TEST_F(PimProgramTest, GameWithoutItsFirstScreensAssetsStopsWithOneMessage) {
+    namespace fs = std::filesystem;
+    // A copy of the assets (as links) with a damaged title sheet, and an empty folder.
+    fs::path source = fs::path(PIM_SOURCE_DIR) / "assets";
+    fs::path broken = path("broken");
+    fs::create_directories(broken);
+    for (const auto& entry : fs::recursive_directory_iterator(source)) {
+        fs::path target = broken / fs::relative(entry.path(), source);
+        if (entry.is_directory()) {
+            fs::create_directories(target);
+        } else if (entry.path().filename() != "title_gameimage.plist") {
+            fs::create_symlink(entry.path(), target);
+        } else {
+            std::ofstream(target) << "<plist><dict><key>frames</key>";
+        }
+    }
+    fs::create_directories(path("empty"));
+    const std::string all =
+        "title_gameimage.plist, main_gameimage.plist, main_gameimage2.plist, help_gameimage.plist";
+    struct Case {
+        std::string assets;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"/nonexistent", 2, "pim: there is no assets folder /nonexistent\n"},
+        {path("empty"), 1,
+         "the game cannot start: its assets in " + path("empty") + " are missing or damaged (" + all +
+             " cannot be loaded)"},
+        {broken.string(), 1,
+         "the game cannot start: its assets in " + broken.string() +
+             " are missing or damaged (title_gameimage.plist cannot be loaded)"},
+    };
+    for (const Case& c : cases) {
+        Finished run = pim({"--headless", "--frames", "10", "--assets", c.assets});
+        EXPECT_EQ(run.status, c.status) << c.assets << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.assets << "\n" << run.output;
+    }
+}
+
+TEST_F(PimProgramTest, ASecondPlayerOnTheSameDataDirectorySaysSoAndStops) {
+    std::string data = path("data");
+    pid_t first = desktoptest::startProgram(
+        {PIM_PLAYER_BINARY, "--data-dir", data, "--headless", "--frames", "100000000"},
+        {"SDL_AUDIODRIVER=dummy"}, path("first.txt"));
+    ASSERT_GT(first, 0);
+    // The lock file names its holder once the first player has opened its store.
+    std::string holder = std::to_string(first) + "\n";
+    for (int wait = 0; wait < 6000 && readText(data + "/UserDefault.plist.lock") != holder; ++wait) {
+        usleep(10000);
+    }
+    Finished second = pim({"--headless", "--frames", "1"});
+    kill(first, SIGTERM);
+    Finished firstRun = desktoptest::finishProgram(first, path("first.txt"));
+    EXPECT_EQ(second.status, 1) << second.output;
+    EXPECT_NE(second.output.find("pim: the data directory " + data + " is in use by process " +
+                                 std::to_string(first) +
+                                 "; values set here are not saved; give this player a "
+                                 "--data-dir of its own"),
+              std::string::npos)
+        << second.output;
+    EXPECT_EQ(firstRun.status, 0) << "SIGTERM ends a run cleanly\n" << firstRun.output;
 }
 
 TEST_F(PimProgramTest, WindowShowsTheSamePictureAndMouseClicksReachTheButtons) {

@@ -11,6 +11,7 @@
 #include "engine/director/Acceleration.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
+#include "engine/director/NotificationCenter.h"
 #include "engine/render/Image.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -77,8 +78,11 @@ public:
         const char* platforms[] = {"Linux", "Windows", "MacOS", "Android", "iPhone", "iPad"};
         note(std::string("launched on ") + platforms[static_cast<int>(getTargetPlatform())] +
              (high ? " high" : ""));
+        NotificationCenter::instance().addObserver(this, kEventComeToForeground,
+                                                   [](Ref*) { note("surface back"); });
         return true;
     }
+    ~ProbeApplication() override { NotificationCenter::instance().removeAllObservers(this); }
     void applicationDidEnterBackground() override {
         note("background");
         Director::instance().stopAnimation();
@@ -106,9 +110,10 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         pim::ParsedOptions parsed = pim::parsePlayerOptions(args);
         EXPECT_EQ(parsed.error, "");
+        LaunchSettings settings = pim::launchSettingsFor(parsed.options);
+        settings.firstRun = [] { return std::make_unique<ProbeApplication>(); };
         pim::Player player(parsed.options);
-        return player.run(
-            {[] { return std::make_unique<ProbeApplication>(); }, [] { note("surface back"); }});
+        return player.run(settings);
     }
 
     std::filesystem::path dir;

@@ -12,7 +12,9 @@
 namespace {
 
 using Saved = StoreFixture;
-engine::UserDefault& store() { return engine::UserDefault::instance(); }
+engine::UserDefault& store() {
+    return engine::UserDefault::instance();
+}
 
 TEST_F(Saved, AnEmptyStoreReadsTheDefaults) {
     EXPECT_TRUE(PrivateUserDefault::getSound());
@@ -55,10 +57,11 @@ TEST_F(Saved, EachAccessorWritesItsOwnKeyWithItsOwnType) {
 }
 
 TEST_F(Saved, AValueWrittenSurvivesANewProcess) {
+    // One process at a time owns the data directory: this one hands it over.
+    engine::UserDefault::instance().close();
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        engine::UserDefault::instance().close();
         engine::UserDefault::instance().open(directory_.string());
         PrivateUserDefault::setSound(false);
         PrivateUserDefault::setClearRoomNumber(14);

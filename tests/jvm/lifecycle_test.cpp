@@ -13,7 +13,6 @@
 #include "engine/director/Director.h"
 #include "engine/director/NotificationCenter.h"
 #include "engine/director/SharedGLView.h"
-#include "engine/platform/headless/HeadlessGLView.h"
 #include "engine/platform/jni/HostGLView.h"
 #include "engine/director/Acceleration.h"
 #include "engine/scene/Layer.h"
@@ -66,7 +65,7 @@ protected:
     engine::Image frame() {
         auto* view = dynamic_cast<engine::HostGLView*>(engine::getSharedGLView());
         EXPECT_TRUE(view && view->isHeadless());
-        return view->getHeadlessView()->readPixels();
+        return view->readPixels();
     }
     engine::RecordingBackend* recordAudio() {
         auto backend = std::make_unique<engine::RecordingBackend>();

@@ -1,21 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <signal.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Dictionary.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/storage/DurableFile.h"
+#include "engine/storage/PlistReader.h"
 #include "engine/storage/UserDefault.h"
 
 using namespace engine;
@@ -96,29 +104,32 @@ TEST_F(UserDefaultTest, TypedValuesConvertAndSurviveReopening) {
         {"text nul", [](UserDefault& s, const char* k) { s.setStringForKey(k, std::string("ab\0cd", 5)); },
          false, 0, 0, "ab"},
     };
+    auto check = [&cases](UserDefault& store) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(store.getBoolForKey(c.key, !c.asBool), c.asBool) << c.key;
+            EXPECT_EQ(store.getIntegerForKey(c.key, -99), c.asInt) << c.key;
+            if (std::isnan(c.asFloat)) {
+                EXPECT_TRUE(std::isnan(store.getFloatForKey(c.key, 0))) << c.key;
+            } else {
+                EXPECT_EQ(store.getFloatForKey(c.key, -99), c.asFloat) << c.key;
+            }
+            EXPECT_EQ(store.getStringForKey(c.key, "default"), c.asText) << c.key;
+        }
+        EXPECT_TRUE(store.getBoolForKey("absent", true));
+        EXPECT_EQ(store.getIntegerForKey("absent", 7), 7);
+        EXPECT_EQ(store.getFloatForKey("absent", 2.5f), 2.5f);
+        EXPECT_EQ(store.getStringForKey("absent", "none"), "none");
+    };
     UserDefault written;
     written.open(dir_.string());
     for (const Case& c : cases)
         c.write(written, c.key);
     ASSERT_TRUE(written.flush());
+    check(written);
+    EXPECT_TRUE(written.close());
     UserDefault reopened;
     reopened.open(dir_.string());
-    for (UserDefault* store : {&written, &reopened}) {
-        for (const Case& c : cases) {
-            EXPECT_EQ(store->getBoolForKey(c.key, !c.asBool), c.asBool) << c.key;
-            EXPECT_EQ(store->getIntegerForKey(c.key, -99), c.asInt) << c.key;
-            if (std::isnan(c.asFloat)) {
-                EXPECT_TRUE(std::isnan(store->getFloatForKey(c.key, 0))) << c.key;
-            } else {
-                EXPECT_EQ(store->getFloatForKey(c.key, -99), c.asFloat) << c.key;
-            }
-            EXPECT_EQ(store->getStringForKey(c.key, "default"), c.asText) << c.key;
-        }
-        EXPECT_TRUE(store->getBoolForKey("absent", true));
-        EXPECT_EQ(store->getIntegerForKey("absent", 7), 7);
-        EXPECT_EQ(store->getFloatForKey("absent", 2.5f), 2.5f);
-        EXPECT_EQ(store->getStringForKey("absent", "none"), "none");
-    }
+    check(reopened);
     EXPECT_EQ(loggedText(), "");
 }
 
@@ -152,6 +163,7 @@ TEST_F(UserDefaultTest, ValuesSurviveInAnotherProcess) {
     parent.open(dir_.string());
     parent.setIntegerForKey("from parent", 5);
     ASSERT_TRUE(parent.flush());
+    parent.close(); // one process at a time owns the directory
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -265,6 +277,160 @@ TEST_F(UserDefaultTest, KilledWhileFlushingReopensToAWholeOldOrNewSet) {
     }
 }
 
+namespace {
+
+std::vector<std::string> temporaryFiles(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().find(".tmp") != std::string::npos) {
+            found.push_back(entry.path().filename().string());
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+TEST_F(UserDefaultTest, WritersInSeveralProcessesNeverLeaveAPartFile) {
+    // Below the store: several processes replace one file at once while this one reads it.
+    constexpr int kWriters = 3;
+    constexpr int kWrites = 150;
+    std::vector<std::string> contents;
+    for (int w = 0; w < kWriters; ++w)
+        contents.push_back(std::string(20000 + w * 3000, static_cast<char>('a' + w)));
+    const std::string path = file().string();
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0; i < kWrites; ++i) {
+                if (!writeFileDurably(path, contents[w])) {
+                    _exit(1);
+                }
+            }
+            _exit(0);
+        }
+        writers.push_back(child);
+    }
+    int reads = 0, running = kWriters;
+    while (running > 0) {
+        std::string seen = slurp(file());
+        ++reads;
+        if (!seen.empty() || fs::exists(file())) {
+            EXPECT_NE(std::find(contents.begin(), contents.end(), seen), contents.end())
+                << "read " << reads << " saw " << seen.size() << " bytes";
+        }
+        for (pid_t& writer : writers) {
+            int status = 0;
+            if (writer > 0 && waitpid(writer, &status, WNOHANG) == writer) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+                writer = -1;
+                --running;
+            }
+        }
+    }
+    EXPECT_GT(reads, 1);
+    EXPECT_EQ(temporaryFiles(dir_), std::vector<std::string>{});
+}
+
+TEST_F(UserDefaultTest, SeveralProcessesOnOneDirectoryKeepTheStoreWhole) {
+    // Each round starts three players' stores on one directory at once: one owns it and saves as
+    // fast as it can, the others only read, and this process reads the file as it is replaced; then
+    // every one of them is killed, the owner as likely as not in the middle of a save.
+    constexpr int kRounds = 16;
+    constexpr int kProcesses = 3;
+    std::random_device device;
+    unsigned seed = device();
+    std::mt19937 random(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    int lastCounter = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        std::vector<pid_t> children;
+        for (int p = 0; p < kProcesses; ++p) {
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(ends[0]);
+                setLogThreshold(LogPriority::Error);
+                bool damaged = false;
+                setLogSink([&damaged](LogPriority priority, std::string_view, std::string_view) {
+                    damaged = damaged || priority == LogPriority::Error;
+                });
+                UserDefault store;
+                store.open(dir_.string());
+                char role = store.access() == UserDefault::Access::Writable ? 'W' : 'R';
+                if (write(ends[1], &role, 1) != 1) {
+                    _exit(2);
+                }
+                if (role == 'W') {
+                    for (int counter = store.getIntegerForKey("counter", 0) + 1;; ++counter) {
+                        writeStampedSet(store, counter);
+                        if (!store.flush()) {
+                            _exit(3);
+                        }
+                    }
+                }
+                store.close();
+                for (;;) {
+                    UserDefault reader;
+                    reader.open(dir_.string());
+                    int counter = reader.getIntegerForKey("counter", 0);
+                    if (damaged || (counter > 0 && !tornPart(reader, counter).empty())) {
+                        _exit(4);
+                    }
+                }
+            }
+            children.push_back(child);
+        }
+        close(ends[1]);
+        std::string roles;
+        char role;
+        while (roles.size() < kProcesses && read(ends[0], &role, 1) == 1)
+            roles += role;
+        close(ends[0]);
+        std::sort(roles.begin(), roles.end());
+        EXPECT_EQ(roles, "RRW") << "exactly one process owns the directory";
+        // Reads of the live file while it is being replaced: always one whole set.
+        int reads = static_cast<int>(random() % 40);
+        for (int r = 0; r < reads; ++r) {
+            Dictionary* whole = PlistReader::dictionaryWithContentsOfFile(file().string());
+            if (fs::exists(file())) {
+                EXPECT_NE(whole, nullptr) << "read " << r;
+            }
+        }
+        AutoreleasePool::instance().drain();
+        std::shuffle(children.begin(), children.end(), random);
+        for (pid_t child : children) {
+            kill(child, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(status))
+                << "a process stopped by itself with status " << WEXITSTATUS(status);
+        }
+
+        logged_.clear();
+        UserDefault store;
+        store.open(dir_.string());
+        EXPECT_EQ(store.access(), UserDefault::Access::Writable);
+        int counter = store.getIntegerForKey("counter", 0);
+        EXPECT_GE(counter, lastCounter);
+        if (counter > 0) {
+            EXPECT_EQ(tornPart(store, counter), "") << "counter " << counter;
+        }
+        EXPECT_EQ(loggedText(), "");
+        EXPECT_EQ(temporaryFiles(dir_), std::vector<std::string>{}) << "left by a killed writer";
+        lastCounter = counter;
+    }
+    EXPECT_GT(lastCounter, 0);
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
+    }
+}
+
 TEST_F(UserDefaultTest, DamagedFileIsKeptAsideAndTheStoreStartsFromDefaults) {
     std::string good;
     {
@@ -286,15 +452,6 @@ TEST_F(UserDefaultTest, DamagedFileIsKeptAsideAndTheStoreStartsFromDefaults) {
         {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe garbage", 20), "malformed XML"},
         {"empty", "", "malformed XML"},
         {"root array", head + "<array/>\n</plist>", "UserDefault.plist:3: the root is <array>"},
-        {"nested value", head + "<dict>\n<key>a</key>\n<dict/>\n</dict></plist>",
-         ":5: <dict> is not a value"},
-        {"bad integer", head + "<dict><key>a</key>\n<integer>12abc</integer></dict></plist>",
-         ":4: <integer> holds"},
-        {"bad real", head + "<dict><key>a</key><real></real></dict></plist>", "<real> holds \"\""},
-        {"key without value", head + "<dict><key>a</key></dict></plist>", "key \"a\" has no value"},
-        {"stray text", head + "<dict>stray<key>a</key><true/></dict></plist>", "text directly inside <dict>"},
-        {"text in a boolean", head + "<dict><key>a</key><true>no</true></dict></plist>",
-         "<true/> holds text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,23 +474,187 @@ TEST_F(UserDefaultTest, DamagedFileIsKeptAsideAndTheStoreStartsFromDefaults) {
 
         store.setIntegerForKey("score", 3);
         ASSERT_TRUE(store.flush());
+        store.close();
         UserDefault reopened;
         reopened.open(dir_.string());
         EXPECT_EQ(reopened.getIntegerForKey("score", -1), 3);
     }
 
-    // A second damaged file goes beside the first one, which stays as it was; so does a file that
-    // cannot be read at all (here a directory in its place).
-    UserDefault store;
+    // A second damaged file goes beside the first one, which stays as it was.
     spit(file(), "second");
-    store.open(dir_.string());
-    fs::create_directories(file());
+    UserDefault store;
     store.open(dir_.string());
     EXPECT_EQ(store.getIntegerForKey("score", -1), -1);
     EXPECT_EQ(slurp(file().string() + ".damaged-1"), cases[std::size(cases) - 1].bytes);
     EXPECT_EQ(slurp(file().string() + ".damaged-2"), "second");
-    EXPECT_TRUE(fs::is_directory(file().string() + ".damaged-3"));
-    EXPECT_NE(loggedText().find("cannot read the file"), std::string::npos) << loggedText();
+}
+
+TEST_F(UserDefaultTest, EntriesThatCannotBeReadAreSkippedAndTheRestKept) {
+    const std::string head = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                             "<key>before</key><integer>1</integer>\n";
+    const std::string tail = "\n<key>after</key><string>kept</string>\n</dict>\n</plist>\n";
+    struct Case {
+        const char* name;
+        std::string entry; // on line 5
+        const char* what;  // a piece of its log line
+    } cases[] = {
+        {"date", "<key>odd</key><date>2013-06-09T00:00:00Z</date>", ":5: key \"odd\": <date> is not a value"},
+        {"real out of range", "<key>odd</key><real>1e999</real>", ":5: key \"odd\": <real> holds \"1e999\""},
+        {"integer out of range", "<key>odd</key><integer>99999999999999999999</integer>", "<integer> holds"},
+        {"bad integer", "<key>odd</key><integer>12abc</integer>",
+         ":5: key \"odd\": <integer> holds \"12abc\""},
+        {"empty real", "<key>odd</key><real></real>", "<real> holds \"\""},
+        {"nested value", "<key>odd</key><dict><key>x</key><true/></dict>", "<dict> holds an element"},
+        {"empty dictionary", "<key>odd</key><dict/>", "<dict> is not a value the store keeps"},
+        {"text in a boolean", "<key>odd</key><true>no</true>", "<true/> holds text"},
+        {"key without value", "<key>odd</key>", ":5: key \"odd\" has no value"},
+        {"value without key", "<integer>4</integer>", ":5: <integer> where a <key> was expected"},
+        {"element in a key", "<key>o<b/>dd</key><integer>4</integer>", ":5: a <key> that holds an element"},
+        {"stray text", "stray", "text directly inside <dict> is ignored"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::string bytes = head + c.entry + tail;
+        spit(file(), bytes);
+        logged_.clear();
+        {
+            UserDefault store;
+            store.open(dir_.string());
+            EXPECT_EQ(store.getIntegerForKey("before", -1), 1);
+            EXPECT_EQ(store.getStringForKey("after", ""), "kept");
+            EXPECT_EQ(store.getIntegerForKey("odd", -1), -1);
+            std::string copy = file().string() + ".damaged-1";
+            ASSERT_EQ(logged_.size(), 2u) << loggedText();
+            EXPECT_NE(logged_[0].find(c.what), std::string::npos) << logged_[0];
+            EXPECT_EQ(logged_[1], file().string() +
+                                      ": 1 entry could not be read; every other value is kept, and the file "
+                                      "as it was is kept as " +
+                                      copy);
+            EXPECT_EQ(slurp(copy), bytes);
+            EXPECT_EQ(slurp(file()), bytes); // still the same until the next save
+            store.setIntegerForKey("new", 2);
+            ASSERT_TRUE(store.flush());
+        }
+        UserDefault reopened;
+        reopened.open(dir_.string());
+        EXPECT_EQ(reopened.getIntegerForKey("before", -1), 1);
+        EXPECT_EQ(reopened.getStringForKey("after", ""), "kept");
+        EXPECT_EQ(reopened.getIntegerForKey("new", -1), 2);
+        EXPECT_EQ(logged_.size(), 2u) << loggedText(); // the saved file reads without a word
+    }
+}
+
+namespace {
+
+/// Runs `body` as another user (nobody) in a child process when this one is root, so that file
+/// modes count; returns what the child reports as failing ("" when nothing failed).
+std::string inChild(const std::function<std::string()>& body, bool asNobody) {
+    int ends[2];
+    if (pipe(ends) != 0) {
+        return "no pipe";
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        std::string failure;
+        if (asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            failure = "cannot become nobody";
+        } else {
+            failure = body();
+        }
+        [[maybe_unused]] ssize_t written = write(ends[1], failure.data(), failure.size());
+        _exit(0);
+    }
+    close(ends[1]);
+    std::string failure;
+    char buffer[512];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
+        failure.append(buffer, static_cast<std::size_t>(got));
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status)) {
+        failure += " (the child did not exit)";
+    }
+    return failure;
+}
+
+} // namespace
+
+TEST_F(UserDefaultTest, AFileThatCannotBeReadIsLeftAsItIsAndNeverReplaced) {
+    std::string intact;
+    {
+        UserDefault store;
+        store.open(dir_.string());
+        store.setIntegerForKey("score", 9);
+        ASSERT_TRUE(store.flush());
+        intact = slurp(file());
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> make; // puts the unreadable thing in the file's place
+        const char* reason;
+        bool asNobody;
+    } cases[] = {
+        {"permission denied",
+         [this] {
+             fs::permissions(file(), fs::perms::none);
+             fs::permissions(dir_, fs::perms::all); // nobody may lock and write in the directory
+             fs::permissions(file().string() + ".lock", fs::perms::all);
+         },
+         "Permission denied", true},
+        {"fifo", [this] { fs::remove(file()), mkfifo(file().c_str(), 0666); }, "it is not a regular file",
+         false},
+        {"directory", [this] { fs::remove(file()), fs::create_directories(file() / "inside"); },
+         "it is a directory", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!fs::exists(file()) || fs::is_regular_file(file())) {
+            fs::remove_all(file());
+            spit(file(), intact);
+        }
+        c.make();
+        struct stat before;
+        ASSERT_EQ(lstat(file().c_str(), &before), 0);
+        std::string failure = inChild(
+            [this, &c]() -> std::string {
+                logged_.clear();
+                UserDefault store;
+                store.open(dir_.string()); // a FIFO must not block here
+                std::string problems;
+                if (store.access() != UserDefault::Access::ReadOnly)
+                    problems += "the store is not read-only; ";
+                if (store.getIntegerForKey("score", -1) != -1)
+                    problems += "a value was read; ";
+                store.setIntegerForKey("score", 1);
+                if (store.flush() || store.flush())
+                    problems += "a flush succeeded; ";
+                if (logged_.size() != 1 || logged_[0].find(c.reason) == std::string::npos ||
+                    logged_[0].find("it is left as it is") == std::string::npos)
+                    problems += "the log says: " + loggedText();
+                if (store.close())
+                    problems += "close() said every value was saved; ";
+                return problems;
+            },
+            c.asNobody);
+        EXPECT_EQ(failure, "");
+        struct stat after;
+        ASSERT_EQ(lstat(file().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
+        }
+        fs::permissions(file(), fs::perms::owner_all, fs::perm_options::add);
+    }
+    fs::remove_all(file());
+    spit(file(), intact);
+    UserDefault store;
+    store.open(dir_.string());
+    EXPECT_EQ(store.getIntegerForKey("score", -1), 9);
 }
 
 TEST_F(UserDefaultTest, HandWrittenNumbersReadInTheFormTheStoreWrites) {
@@ -349,23 +670,59 @@ TEST_F(UserDefaultTest, HandWrittenNumbersReadInTheFormTheStoreWrites) {
     EXPECT_EQ(loggedText(), "");
 }
 
-TEST_F(UserDefaultTest, FailedFlushKeepsTheOldFileAndSaysSo) {
+TEST_F(UserDefaultTest, FailedSavesAreLoggedOnceRetriedAndReported) {
+    std::string before;
+    {
+        UserDefault store;
+        store.open(dir_.string());
+        store.setIntegerForKey("level", 1);
+        ASSERT_TRUE(store.flush());
+        before = slurp(file());
+    }
+    // A full disk, as a file size limit: every write of the new file fails.
+    std::string failure = inChild(
+        [this, &before]() -> std::string {
+            std::string problems;
+            UserDefault store;
+            store.open(dir_.string());
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{before.size() + 100, RLIM_INFINITY};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            logged_.clear();
+            for (int level = 2; level < 200; ++level) {
+                store.setIntegerForKey("level", level);
+                store.setStringForKey("filler", std::string(1000, 'x'));
+                if (store.flush())
+                    problems += "a flush succeeded; ";
+            }
+            if (logged_.size() != 1 || logged_[0].find("cannot save the store") == std::string::npos)
+                problems += "logged: " + loggedText();
+            if (store.saveProblem().find("File too large") == std::string::npos)
+                problems += "saveProblem: " + store.saveProblem() + "; ";
+            if (!store.hasUnsavedValues() || store.getIntegerForKey("level", 0) != 199)
+                problems += "the values were lost; ";
+            if (slurp(file()) != before)
+                problems += "the file changed; ";
+            limit.rlim_cur = RLIM_INFINITY;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            if (!store.flush() || store.hasUnsavedValues() || !store.saveProblem().empty())
+                problems += "the retry did not save; ";
+            if (logged_.size() != 2 || logged_[1].find("saved again") == std::string::npos)
+                problems += "logged: " + loggedText();
+            // A second run of failures is logged again, and close() tells that values were lost.
+            setrlimit(RLIMIT_FSIZE, &(limit = {before.size() + 100, RLIM_INFINITY}));
+            store.setIntegerForKey("level", 300);
+            store.flush();
+            if (logged_.size() != 3 || store.close())
+                problems += "the second failure was not reported; ";
+            return problems;
+        },
+        false);
+    EXPECT_EQ(failure, "");
     UserDefault store;
     store.open(dir_.string());
-    store.setIntegerForKey("level", 1);
-    ASSERT_TRUE(store.flush());
-    std::string before = slurp(file());
-    fs::create_directories(file().string() + ".tmp/blocker"); // the temporary file cannot be created
-    store.setIntegerForKey("level", 2);
-    EXPECT_FALSE(store.flush());
-    EXPECT_NE(loggedText().find("cannot save the store"), std::string::npos) << loggedText();
-    EXPECT_EQ(slurp(file()), before);
-    EXPECT_EQ(store.getIntegerForKey("level", 0), 2);
-    fs::remove_all(file().string() + ".tmp");
-    EXPECT_TRUE(store.flush());
-    UserDefault reopened;
-    reopened.open(dir_.string());
-    EXPECT_EQ(reopened.getIntegerForKey("level", 0), 2);
+    EXPECT_EQ(store.getIntegerForKey("level", 0), 199);
+    EXPECT_EQ(store.getStringForKey("filler", ""), std::string(1000, 'x'));
 }
 
 TEST_F(UserDefaultTest, UnopenedStoreUsesTheWritableDirectoryAndCloseFlushes) {

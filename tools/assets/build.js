@@ -16,7 +16,8 @@ const { solve, startAlwaysSafe } = require('./lib/solver');
 const { roomPicture, Art } = require('./lib/roompic');
 const { particles, toXml } = require('./lib/particles');
 const { readme } = require('./readme');
-const { screenPictures } = require('./lib/screens');
+const { screenPictures, checkHud } = require('./lib/screens');
+const legibility = require('./lib/legibility');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const ASSETS = path.join(ROOT, 'assets');
@@ -24,7 +25,7 @@ const OUT = path.join(__dirname, 'out');
 
 const room = require('./art/room');
 const actors = require('./art/actors');
-const hud = require('./art/hud').items;
+const { items: hud, SCORE } = require('./art/hud');
 const screens = require('./art/screens');
 
 const floors = room.filter((it) => it.name.startsWith('main_back_floor_'));
@@ -81,9 +82,20 @@ async function buildRooms(onlyRoom) {
   return bad;
 }
 
+// Refuses room and actor art on which a guard's two cone states, or the guard
+// itself, would be hard to tell from the floor.
+function checkLegibility() {
+  const rows = legibility.measure([...room, ...actors]);
+  for (const line of legibility.report(rows)) console.log(`legibility ${line}`);
+  const bad = rows.filter((r) => !r.ok);
+  if (bad.length) throw new Error(`art under the legibility limits: ${bad.map((r) => r.name).join(', ')}`);
+}
+
 async function main() {
   const only = process.argv[2];
   fs.mkdirSync(OUT, { recursive: true });
+  checkLegibility();
+  console.log(checkHud(hud, SCORE.inset));
   if (!only) {
     fs.writeFileSync(path.join(ASSETS, 'README.md'), readme(ROOMS));
     for (const p of particles()) {

@@ -2,6 +2,8 @@
 // Writes assets/README.md: what is here, how to rebuild it, the idea of every
 // room and the licences.
 
+const { LIMITS } = require('./lib/legibility');
+
 function readme(rooms) {
   const ideas = rooms.map((r, i) => {
     const n = (k) => `${k.length}`;
@@ -36,6 +38,19 @@ the game lays it out (\`screens.png\`), and a picture of every room, with the
 patrols, camera sweeps, blocking shapes and a way through. The build stops if a
 room has no way through that keeps clear of every sight by a margin, or if a
 guard or camera can see the start point at any moment.
+
+It also stops on art where danger would not read. A guard's cone is white and
+the game tints it yellow (255, 255, 0) while the guard sees nothing and red
+(255, 0, 0) once it sees the agent; \`tools/assets/lib/legibility.js\`
+composites both over every pixel of every floor tile, desk, crate stack, table
+and door leaf, at every opacity inside the cone, and takes the worst CIEDE2000
+difference between the two. It also takes the worst difference between the
+guard's outline (the rim of its silhouette, every walk frame) and any floor
+pixel. Limits: on floor tiles ${LIMITS.floor.cone} for the cone and ${LIMITS.floor.outline} for the outline
+(so no floor area may be red, orange or yellow); on furniture and door leaves
+${LIMITS.other.cone} for the cone. \`node tools/assets/lib/legibility.js\` prints the figures.
+The score frame must hold "9999.99秒" in the game's font at the label's size
+and its second copy must keep clear of the pause button.
 
 Where to change what: \`tools/assets/art/\` (pictures), \`tools/assets/rooms.js\`
 (rooms), \`tools/assets/sounds.js\` (music and effects), \`tools/assets/font.py\`.

@@ -3,22 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <optional>
 
-#include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
 #include "engine/storage/PlistReader.h"
+#include "stage/definition/StageDefinition.h"
 
 namespace roomcheck {
 
 namespace {
 
-constexpr int kRooms = 15;
-constexpr float kWidth = 640;      // screen width
-constexpr float kTileHeight = 960; // one floor tile
-constexpr float kAdjust = 2;       // pixels per design unit
-constexpr float kCell = 32 * kAdjust;
+using stagedef::roomKey;
+
+constexpr float kWidth = 640; // screen width
+constexpr float kAdjust = 2;  // pixels per design unit
+constexpr float kTileHeight = stagedef::kTileHeight * kAdjust;
 
 struct Rect {
     float x0, y0, x1, y1;
@@ -34,47 +33,6 @@ std::string format(const char* fmt, double a, double b = 0, double c = 0) {
     return buf;
 }
 
-// Reads the keys of one object, noting every missing or malformed one.
-class Reader {
-public:
-    Reader(const engine::Dictionary& dict, std::string where, std::vector<Fault>& faults)
-        : dict_(dict), where_(std::move(where)), faults_(faults) {}
-
-    std::optional<double> number(const char* key) {
-        auto* value = dict_.objectForKey(key);
-        if (!value) {
-            fault(std::string("key ") + key + " is missing");
-            return std::nullopt;
-        }
-        auto* text = dynamic_cast<engine::String*>(value);
-        if (!text || !text->isNumber() || !std::isfinite(text->doubleValue())) {
-            fault(std::string("key ") + key + " is not a number" + (text ? " (\"" + text->getString() + "\")" : ""));
-            return std::nullopt;
-        }
-        return text->doubleValue();
-    }
-
-    std::optional<int> integer(const char* key) {
-        auto value = number(key);
-        if (!value) return std::nullopt;
-        if (*value != std::floor(*value)) {
-            fault(std::string("key ") + key + " is not a whole number");
-            return std::nullopt;
-        }
-        return static_cast<int>(*value);
-    }
-
-    void fault(const std::string& what) { faults_.push_back({where_, what}); }
-    bool ok() const { return faultsAtStart_ == faults_.size(); }
-    const std::string& where() const { return where_; }
-
-private:
-    const engine::Dictionary& dict_;
-    std::string where_;
-    std::vector<Fault>& faults_;
-    std::size_t faultsAtStart_ = faults_.size();
-};
-
 struct Box {
     int index;
     int type;
@@ -84,11 +42,11 @@ struct Box {
 
 struct Room {
     int id;
+    stagedef::RoomUnits units;
     float height;
     FrameSizes::Size gate, entry, wall;
     std::vector<Box> boxes;
 
-    float pos() const { return id <= 7 ? kCell : kAdjust; }
     Rect bounds() const { return {0, 0, kWidth, height}; }
     // The entry gate's box made 10 units taller: the agent cannot step into it.
     Rect entryBlock() const { return {kWidth / 2 - entry.width / 2, 0, kWidth / 2 + entry.width / 2, entry.height + 10 * kAdjust}; }
@@ -102,62 +60,29 @@ struct Room {
     float startY() const { return entry.height + 15 * kAdjust; }
 };
 
-const engine::Array* arrayOrNull(const engine::Dictionary& room, const char* key, const std::string& where,
-                                 std::vector<Fault>& faults) {
-    auto* value = room.objectForKey(key);
-    if (!value) return nullptr;
-    auto* array = dynamic_cast<engine::Array*>(value);
-    if (!array) faults.push_back({where, std::string(key) + " is not an array"});
-    return array;
-}
-
-// Each element of an object array as a dictionary, with its name for messages ("BOX 2").
-template <class Fn>
-void eachObject(const engine::Array* list, const std::string& room, const char* kind, std::vector<Fault>& faults, Fn fn) {
-    if (!list) return;
-    for (std::size_t i = 0; i < list->count(); ++i) {
-        const std::string where = room + " " + kind + " " + std::to_string(i + 1);
-        auto* dict = list->objectAtIndexAs<engine::Dictionary>(i);
-        if (!dict) {
-            faults.push_back({where, "is not a dictionary"});
-            continue;
-        }
-        fn(*dict, static_cast<int>(i + 1), where);
-    }
-}
-
-void checkBox(Room& room, const engine::Dictionary& dict, int index, const std::string& where, const FrameSizes& frames,
-              std::vector<Fault>& faults) {
-    Reader r(dict, where, faults);
-    auto x = r.number("X");
-    auto y = r.number("Y");
-    auto type = r.integer("TYPE");
-    if (!x || !y || !type) return;
-    const std::string frame = "main_box_" + std::to_string(*type) + ".png";
-    if (!frames.has(frame)) {
-        r.fault("type " + std::to_string(*type) + " has no frame " + frame);
-        return;
-    }
-    const auto size = frames.of(frame);
-    const float cx = static_cast<float>(*x) * room.pos();
-    const float cy = static_cast<float>(*y) * room.pos();
+void checkBox(Room& room, const stagedef::BoxDefinition& def, const FrameSizes& frames, std::vector<Fault>& faults) {
+    const std::string where = roomKey(room.id) + " BOX " + std::to_string(def.number);
+    const auto size = frames.of(stagedef::boxFrameName(def.type));
+    const float cx = def.x * room.units.position;
+    const float cy = def.y * room.units.position;
     const Rect sprite{cx - size.width / 2, cy - size.height / 2, cx + size.width / 2, cy + size.height / 2};
     // The box blocks a rectangle wider than its picture: a desk (type 1) reaches a tenth of its width
     // further towards its wall, every other box a fifth further on both sides.
     Rect block = sprite;
-    if (*type == 1 && cx < kWidth / 2) {
+    if (def.type == 1 && cx < kWidth / 2) {
         block.x0 -= 0.1f * size.width;
-    } else if (*type == 1) {
+    } else if (def.type == 1) {
         block.x1 += 0.1f * size.width;
     } else {
         block.x0 -= 0.2f * size.width;
         block.x1 += 0.2f * size.width;
     }
-    if (!sprite.inside(room.bounds())) r.fault(format("stands outside the room (centre %.0f,%.0f)", cx, cy));
-    if (block.overlaps(room.entryBlock())) r.fault("stands on the entry gate");
-    if (block.overlaps(room.exitOpening())) r.fault("stands over the exit opening");
-    if (block.contains(room.startX(), room.startY())) r.fault("covers the start point");
-    room.boxes.push_back({index, *type, sprite, block});
+    auto fault = [&](const std::string& what) { faults.push_back({where, what}); };
+    if (!sprite.inside(room.bounds())) fault(format("stands outside the room (centre %.0f,%.0f)", cx, cy));
+    if (block.overlaps(room.entryBlock())) fault("stands on the entry gate");
+    if (block.overlaps(room.exitOpening())) fault("stands over the exit opening");
+    if (block.contains(room.startX(), room.startY())) fault("covers the start point");
+    room.boxes.push_back({def.number, def.type, sprite, block});
 }
 
 float facingOf(int direction) {
@@ -180,106 +105,78 @@ bool guardSees(float gx, float gy, float rotation, float px, float py) {
     return diff < 31 || diff > 329;
 }
 
-void checkGuard(const Room& room, const engine::Dictionary& dict, const std::string& where, std::vector<Fault>& faults) {
-    Reader r(dict, where, faults);
-    auto direction = r.integer("DIRECTION");
-    auto x = r.number("X");
-    auto y = r.number("Y");
-    auto distance = r.number("DISTANCE");
-    auto speed = r.number("SPEED");
-    auto stop = r.number("STOPTIME");
-    auto delay = r.number("STARTDELAY");
-    if (!r.ok()) return;
-    if (*direction < 1 || *direction > 4) {
-        r.fault("direction " + std::to_string(*direction) + " is not 1 to 4");
+void checkGuard(const Room& room, const stagedef::GuardDefinition& def, const std::string& where,
+                std::vector<Fault>& faults) {
+    auto fault = [&](const std::string& what) { faults.push_back({where, what}); };
+    if (def.direction < 1 || def.direction > 4) {
+        fault("direction " + std::to_string(def.direction) + " is not 1 to 4");
         return;
     }
-    if (*distance < 0) r.fault("DISTANCE is negative");
-    if (*distance > 0 && *speed <= 0) r.fault("SPEED must be above 0 to walk its DISTANCE");
-    if (*stop < 0) r.fault("STOPTIME is negative");
-    if (*delay < 0) r.fault("STARTDELAY is negative");
+    if (def.distance < 0) fault("DISTANCE is negative");
+    if (def.distance > 0 && def.speed <= 0) fault("SPEED must be above 0 to walk its DISTANCE");
+    if (def.stopTime < 0) fault("STOPTIME is negative");
+    if (def.startDelay < 0) fault("STARTDELAY is negative");
 
-    const float gx = static_cast<float>(*x) * room.pos();
-    const float gy = static_cast<float>(*y) * room.pos();
-    const float d = static_cast<float>(*distance) * room.pos();
-    const float dx = *direction == 1 ? d : *direction == 2 ? -d : 0;
-    const float dy = *direction == 3 ? d : *direction == 4 ? -d : 0;
+    const float gx = def.x * room.units.position;
+    const float gy = def.y * room.units.position;
+    const float d = def.distance * room.units.position;
+    const float dx = def.direction == 1 ? d : def.direction == 2 ? -d : 0;
+    const float dy = def.direction == 3 ? d : def.direction == 4 ? -d : 0;
     const Rect path{std::min(gx, gx + dx), std::min(gy, gy + dy), std::max(gx, gx + dx), std::max(gy, gy + dy)};
     if (!room.bounds().contains(gx, gy)) {
-        r.fault(format("stands outside the room (%.0f,%.0f)", gx, gy));
+        fault(format("stands outside the room (%.0f,%.0f)", gx, gy));
     } else if (!path.inside(room.bounds())) {
-        r.fault(format("patrol leaves the room (it walks to %.0f,%.0f)", gx + dx, gy + dy));
+        fault(format("patrol leaves the room (it walks to %.0f,%.0f)", gx + dx, gy + dy));
     }
     for (const auto& box : room.boxes) {
         if (path.overlaps(box.block)) {
-            r.fault("patrol crosses BOX " + std::to_string(box.index) +
-                    format(" (type %.0f at %.0f,%.0f)", box.type, (box.sprite.x0 + box.sprite.x1) / 2,
-                           (box.sprite.y0 + box.sprite.y1) / 2));
+            fault("patrol crosses BOX " + std::to_string(box.index) +
+                  format(" (type %.0f at %.0f,%.0f)", box.type, (box.sprite.x0 + box.sprite.x1) / 2,
+                         (box.sprite.y0 + box.sprite.y1) / 2));
         }
     }
-    if (guardSees(gx, gy, facingOf(*direction), room.startX(), room.startY())) r.fault("sees the start point");
+    if (guardSees(gx, gy, facingOf(def.direction), room.startX(), room.startY())) fault("sees the start point");
 }
 
-void checkCamera(const Room& room, const engine::Dictionary& dict, const std::string& where, std::vector<Fault>& faults) {
-    Reader r(dict, where, faults);
-    auto start = r.number("START_ANGLE");
-    auto move = r.number("MOVE_ANGLE");
-    auto x = r.number("X");
-    auto y = r.number("Y");
-    auto speed = r.number("SPEED");
-    auto stop = r.number("STOPTIME");
-    auto delay = r.number("STARTDELAY");
-    if (!r.ok()) return;
-    (void)move;
-    if (*speed < 0) r.fault("SPEED is negative");
-    if (*stop < 0) r.fault("STOPTIME is negative");
-    if (*delay < 0) r.fault("STARTDELAY is negative");
-    // X is in grid cells in every room; Y in the room's position units.
-    const float cx = static_cast<float>(*x) * kCell;
-    const float cy = static_cast<float>(*y) * room.pos();
-    if (!room.bounds().contains(cx, cy)) r.fault(format("stands outside the room (%.0f,%.0f)", cx, cy));
-    const float rotation = static_cast<float>(*start) + 90 + (cx < kWidth / 2 ? 0 : 180);
+void checkCamera(const Room& room, const stagedef::CameraDefinition& def, const std::string& where,
+                 std::vector<Fault>& faults) {
+    auto fault = [&](const std::string& what) { faults.push_back({where, what}); };
+    if (def.speed < 0) fault("SPEED is negative");
+    if (def.stopTime < 0) fault("STOPTIME is negative");
+    if (def.startDelay < 0) fault("STARTDELAY is negative");
+    const float cx = def.x * room.units.cameraX;
+    const float cy = def.y * room.units.cameraY;
+    if (!room.bounds().contains(cx, cy)) fault(format("stands outside the room (%.0f,%.0f)", cx, cy));
+    const float rotation = def.startAngle + 90 + (cx < kWidth / 2 ? 0 : 180);
     const float u = (rotation - 90) * 0.017453292f;
     const float discX = cx + 75 * kAdjust * std::cos(u);
     const float discY = cy - 75 * kAdjust * std::sin(u);
-    if (std::hypot(discX - room.startX(), discY - room.startY()) < 25 * kAdjust) r.fault("sees the start point");
+    if (std::hypot(discX - room.startX(), discY - room.startY()) < 25 * kAdjust) fault("sees the start point");
 }
 
-void checkRoom(int id, const engine::Dictionary& dict, const FrameSizes& frames, std::vector<Fault>& faults) {
-    const std::string where = "ROOM_" + std::to_string(id);
+// The entries' own faults (keys, frames) first, then the layout of what could be read.
+void checkRoom(int id, const engine::Dictionary& stage, const FrameSizes& frames, std::vector<Fault>& faults) {
+    stagedef::RoomDefinition def;
+    std::vector<stagedef::StageFault> entryFaults;
+    readRoom(stage, id, [&](const std::string& name) { return frames.has(name); }, def, entryFaults);
+    for (auto& f : entryFaults) faults.push_back({std::move(f.where), std::move(f.what)});
+    if (def.floors == 0) return;
+
     Room room{};
     room.id = id;
-    auto* floorValue = dict.objectForKey("FLOOR");
-    auto* floor = dynamic_cast<engine::Array*>(floorValue);
-    if (!floorValue) {
-        faults.push_back({where, "key FLOOR is missing"});
-        return;
-    }
-    if (!floor) {
-        faults.push_back({where, "FLOOR is not an array"});
-        return;
-    }
-    if (floor->empty()) {
-        faults.push_back({where, "FLOOR has no tiles"});
-        return;
-    }
-    for (std::size_t k = 1; k <= floor->count(); ++k) {
-        const std::string tile = "main_back_floor_" + std::to_string(k) + ".png";
-        if (!frames.has(tile)) faults.push_back({where, "FLOOR tile " + std::to_string(k) + " has no frame " + tile});
-    }
-    room.height = kTileHeight * static_cast<float>(floor->count());
+    room.units = stagedef::RoomUnits::forRoom(id, kAdjust);
+    room.height = kTileHeight * static_cast<float>(def.floors);
     room.gate = frames.of("gate.png");
     room.entry = frames.of(id == 1 ? "main_back_gate_01.png" : "main_back_gate_02.png");
     room.wall = frames.of("main_back_wall_01.png");
-
-    eachObject(arrayOrNull(dict, "BOX", where, faults), where, "BOX", faults,
-               [&](const engine::Dictionary& box, int index, const std::string& name) {
-                   checkBox(room, box, index, name, frames, faults);
-               });
-    eachObject(arrayOrNull(dict, "ENEMY", where, faults), where, "ENEMY", faults,
-               [&](const engine::Dictionary& guard, int, const std::string& name) { checkGuard(room, guard, name, faults); });
-    eachObject(arrayOrNull(dict, "CAM", where, faults), where, "CAM", faults,
-               [&](const engine::Dictionary& cam, int, const std::string& name) { checkCamera(room, cam, name, faults); });
+    for (const auto& box : def.boxes) checkBox(room, box, frames, faults);
+    // Guards and cameras are named by their place among the entries that could be read.
+    for (std::size_t i = 0; i < def.guards.size(); ++i) {
+        checkGuard(room, def.guards[i], roomKey(id) + " ENEMY " + std::to_string(i + 1), faults);
+    }
+    for (std::size_t i = 0; i < def.cameras.size(); ++i) {
+        checkCamera(room, def.cameras[i], roomKey(id) + " CAM " + std::to_string(i + 1), faults);
+    }
 }
 
 const char* const kRoomFrames[] = {"gate.png", "main_back_gate_01.png", "main_back_gate_02.png", "main_back_wall_01.png"};
@@ -322,18 +219,7 @@ std::vector<Fault> checkStage(const engine::Dictionary& stage, const FrameSizes&
         if (!frames.has(name)) faults.push_back({"sheets", std::string("frame ") + name + " is missing"});
     }
     if (!faults.empty()) return faults;
-    for (int id = 1; id <= kRooms; ++id) {
-        const std::string key = "ROOM_" + std::to_string(id);
-        auto* value = stage.objectForKey(key);
-        auto* room = dynamic_cast<engine::Dictionary*>(value);
-        if (!value) {
-            faults.push_back({key, "is missing"});
-        } else if (!room) {
-            faults.push_back({key, "is not a dictionary"});
-        } else {
-            checkRoom(id, *room, frames, faults);
-        }
-    }
+    for (int id = 1; id <= stagedef::kRoomCount; ++id) checkRoom(id, stage, frames, faults);
     return faults;
 }
 

@@ -9,7 +9,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
-#include "engine/storage/PlistReader.h"
+#include "stage/definition/StageDefinition.h"
 #include "tools/roomcheck/RoomCheck.h"
 
 int main(int argc, char** argv) {
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> errors;
         const auto frames = roomcheck::readFrameSizes({sheets + "/main_gameimage.plist", sheets + "/main_gameimage2.plist"}, errors);
         std::string error;
-        auto* stage = engine::PlistReader::dictionaryWithContentsOfFile(stagePath, &error);
+        auto* stage = stagedef::parseStageFile(stagePath, &error);
         for (const auto& e : errors) std::fprintf(stderr, "roomcheck: %s\n", e.c_str());
         if (!stage) {
             std::fprintf(stderr, "roomcheck: %s: %s\n", stagePath.c_str(), error.empty() ? "not a dictionary" : error.c_str());

@@ -49,8 +49,8 @@ std::optional<long> parseFrame(std::string_view word) {
     return value;
 }
 
-std::optional<float> parseNumber(std::string_view word) {
-    float value = 0;
+std::optional<double> parseNumber(std::string_view word) {
+    double value = 0;
     const char* first = word.data();
     if (!word.empty() && word.front() == '+') {
         ++first;
@@ -144,6 +144,17 @@ struct LineParser {
             }
             return fail("unknown key \"" + std::string(words[2]) + "\" (expected back or menu)");
         }
+        if (name == "hash") {
+            if (!expectCount(1, "hash HEX")) {
+                return false;
+            }
+            auto [end, status] = std::from_chars(words[2].data(), words[2].data() + words[2].size(), event.hash, 16);
+            if (words[2].size() != 16 || status != std::errc() || end != words[2].data() + words[2].size()) {
+                return fail(quoted(words[2]) + " is not a state hash (16 hex digits)");
+            }
+            event.kind = Kind::Check;
+            return true;
+        }
         if (name == "shot") {
             if (!expectCount(1, "shot FILE")) {
                 return false;
@@ -154,9 +165,71 @@ struct LineParser {
         }
         return fail("unknown event \"" + std::string(name) +
                     "\" (expected touch, down, move, up, tilt, key, background, foreground, surface-lost, "
-                    "shot or quit)");
+                    "shot, hash or quit)");
     }
 };
+
+/// Reads a header line ("device NAME", "seed N", "start title", "start room N") into `header`;
+/// returns false with `error` set when the line is one but is malformed or repeated.
+bool parseHeaderLine(const std::vector<std::string_view>& words, ScriptHeader& header, std::string& error) {
+    std::string_view name = words[0];
+    auto repeated = [&](bool given) {
+        if (given) {
+            error = quoted(name) + " is given twice";
+        }
+        return given;
+    };
+    if (name == "device") {
+        if (words.size() != 2) {
+            error = "expected \"device NAME\"";
+            return false;
+        }
+        if (repeated(!header.device.empty())) {
+            return false;
+        }
+        header.device = std::string(words[1]);
+        return true;
+    }
+    if (name == "seed") {
+        long seed = 0;
+        auto [end, status] =
+            words.size() == 2 ? std::from_chars(words[1].data(), words[1].data() + words[1].size(), seed)
+                              : std::from_chars_result{nullptr, std::errc::invalid_argument};
+        if (status != std::errc() || end != words[1].data() + words[1].size()) {
+            error = "expected \"seed N\" with a whole number N";
+            return false;
+        }
+        if (repeated(header.seed.has_value())) {
+            return false;
+        }
+        header.seed = seed;
+        return true;
+    }
+    // start
+    std::optional<int> room;
+    if (words.size() == 2 && words[1] == "title") {
+        room = 0;
+    } else if (words.size() == 3 && words[1] == "room") {
+        int number = 0;
+        auto [end, status] = std::from_chars(words[2].data(), words[2].data() + words[2].size(), number);
+        if (status == std::errc() && end == words[2].data() + words[2].size() && number >= 1) {
+            room = number;
+        }
+    }
+    if (!room) {
+        error = "expected \"start title\" or \"start room N\" with N 1 or more";
+        return false;
+    }
+    if (repeated(header.startRoom.has_value())) {
+        return false;
+    }
+    header.startRoom = room;
+    return true;
+}
+
+bool isHeaderLine(std::string_view first) {
+    return first == "device" || first == "seed" || first == "start";
+}
 
 /// A finger can only move or lift while it is down, and only go down while it is up.
 std::string checkFinger(const std::vector<ScriptEvent>& events) {
@@ -197,10 +270,23 @@ InputScript InputScript::parse(std::string_view text) {
         if (parser.words.empty()) {
             continue;
         }
+        if (isHeaderLine(parser.words[0])) {
+            if (!script.events_.empty()) {
+                parser.error = quoted(parser.words[0]) + " belongs to the header, before the first event";
+            }
+            if (parser.error.empty() && parseHeaderLine(parser.words, script.header_, parser.error)) {
+                continue;
+            }
+            script.events_.clear();
+            script.header_ = {};
+            script.error_ = "line " + std::to_string(lineNumber) + ": " + parser.error;
+            return script;
+        }
         ScriptEvent event;
         event.line = lineNumber;
         if (!parser.parse(event)) {
             script.events_.clear();
+            script.header_ = {};
             script.error_ = "line " + std::to_string(lineNumber) + ": " + parser.error;
             return script;
         }
@@ -217,6 +303,7 @@ InputScript InputScript::parse(std::string_view text) {
     script.error_ = checkFinger(script.events_);
     if (!script.error_.empty()) {
         script.events_.clear();
+        script.header_ = {};
     }
     return script;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,15 +21,27 @@ struct ScriptEvent {
         Foreground,
         SurfaceLost,
         Shot,
+        Check,
         Quit
     };
 
-    long frame = 0; ///< applied before this frame is stepped (shot and quit: after it is drawn)
+    long frame = 0; ///< applied before this frame is stepped (shot, hash and quit: after it is drawn)
     Kind kind = Kind::Quit;
-    float x = 0;      ///< touch: window points from the left; tilt: accelerometer x in g
-    float y = 0;      ///< touch: window points from the bottom; tilt: accelerometer y in g
-    std::string file; ///< shot: where the PNG goes
-    int line = 0;     ///< line of the script it came from
+    double x = 0;           ///< touch: window points from the left; tilt: accelerometer x in g
+    double y = 0;           ///< touch: window points from the bottom; tilt: accelerometer y in g
+    std::string file;       ///< shot: where the PNG goes
+    std::uint64_t hash = 0; ///< hash: the state hash the recorded run had after this frame
+    int line = 0;           ///< line of the script it came from
+};
+
+/// What a recorded run started from, given by lines without a frame number at the top of a script.
+struct ScriptHeader {
+    std::string device;           ///< "device NAME": the device profile; empty when not given
+    std::optional<long> seed;     ///< "seed N": the random numbers' seed
+    std::optional<int> startRoom; ///< "start title" (0) or "start room N" (the room, 1 or more)
+
+    /// Whether the script says what it starts from at all (a replay must).
+    bool complete() const { return !device.empty() && seed && startRoom; }
 };
 
 /// A timed input script: one event a line, "FRAME EVENT ARGS", `#` starts a comment.
@@ -37,7 +51,10 @@ struct ScriptEvent {
 ///   FRAME key back|menu
 ///   FRAME background | foreground | surface-lost | quit
 ///   FRAME shot FILE
-/// Frames count from 0; X and Y are window points with the origin at the bottom left.
+///   FRAME hash HEX       the state hash (16 hex digits) the recorded run had after FRAME
+/// Frames count from 0; X and Y are window points with the origin at the bottom left. A recorded
+/// run (a replay) starts with the header lines "device NAME", "seed N" and "start title" or
+/// "start room N", before its first event.
 class InputScript {
 public:
     /// Reads a script; on failure error() says which line and why, and events() is empty.
@@ -50,11 +67,14 @@ public:
     const std::string& error() const { return error_; }
     /// The events sorted by frame; events of one frame keep the order of the script.
     const std::vector<ScriptEvent>& events() const { return events_; }
+    /// The header lines' values (all empty for a plain script).
+    const ScriptHeader& header() const { return header_; }
     /// The frame of the last event (−1 when there is none).
     long lastFrame() const { return events_.empty() ? -1 : events_.back().frame; }
 
 private:
     std::vector<ScriptEvent> events_;
+    ScriptHeader header_;
     std::string error_;
 };
 

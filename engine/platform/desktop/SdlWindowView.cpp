@@ -277,10 +277,6 @@ Image SdlWindowView::readPixels() const {
     return image;
 }
 
-bool SdlWindowView::writeScreenshot(const std::string& path) const {
-    return writeRgbPng(path, readPixels());
-}
-
 Letterbox::FramePoint SdlWindowView::toFrame(int windowX, int windowY) const {
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(window_, &windowWidth, &windowHeight);

@@ -5,7 +5,6 @@
 
 #include "engine/director/GLView.h"
 #include "engine/platform/desktop/Letterbox.h"
-#include "engine/render/Image.h"
 
 struct SDL_Window;
 
@@ -40,9 +39,7 @@ public:
     /// emulated screen afterwards.
     void swapBuffers() override;
     /// The pixels of the emulated screen as last drawn, rows from the top down.
-    Image readPixels() const;
-    /// Writes the emulated screen as an RGB PNG; false (logged) on failure.
-    bool writeScreenshot(const std::string& path) const;
+    Image readPixels() const override;
 
     /// Maps a mouse position (window coordinates) onto the emulated screen.
     Letterbox::FramePoint toFrame(int windowX, int windowY) const;
@@ -50,9 +47,8 @@ public:
     void toWindow(float frameX, float frameY, int& windowX, int& windowY) const;
     void toggleFullscreen();
 
-    /// Throws the GL context away and makes a new one, rebuilding every GL object (what a phone does
-    /// when its surface is lost). False (logged) when no new context can be made.
-    bool recreateContext();
+    /// Throws the GL context away and makes a new one, rebuilding every GL object.
+    bool recreateContext() override;
     bool hasContext() const { return context_ != nullptr; }
 
 private:

@@ -173,10 +173,6 @@ Image HeadlessGLView::readPixels() const {
     return readFramebufferPixels(width_, height_);
 }
 
-bool HeadlessGLView::writeScreenshot(const std::string& path) const {
-    return writeRgbPng(path, readPixels());
-}
-
 void HeadlessGLView::destroyContext() {
     if (context_ == nullptr) {
         return;

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "engine/director/GLView.h"
-#include "engine/render/Image.h"
 
 namespace engine {
 
@@ -29,16 +27,14 @@ public:
     /// Gives the view a new pbuffer of this size (the context and its objects stay).
     void setFrameSize(const Size& pixels) override;
     /// The pixels of the frame drawn last, rows from the top down.
-    Image readPixels() const;
-    /// Writes the frame drawn last as an RGB PNG; false (logged) on failure.
-    bool writeScreenshot(const std::string& path) const;
+    Image readPixels() const override;
 
     /// Destroys the context and its surface, as a host does when the app goes to the background:
     /// every restorable forgets its GL names first.
     void destroyContext();
     /// Makes a new context and surface and rebuilds every GL object in it (shaders, state, textures,
     /// labels). Returns false (logged) when EGL gives no context.
-    bool recreateContext();
+    bool recreateContext() override;
     bool hasContext() const { return context_ != nullptr; }
 
 private:

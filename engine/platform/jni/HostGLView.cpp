@@ -4,6 +4,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/headless/HeadlessGLView.h"
+#include "engine/render/FramebufferPixels.h"
+#include "engine/render/GLRestorable.h"
 
 namespace engine {
 
@@ -24,12 +26,37 @@ std::unique_ptr<HostGLView> HostGLView::create(int width, int height) {
 
 HostGLView::~HostGLView() = default;
 
-bool HostGLView::makeCurrent() { return headless_ ? headless_->makeCurrent() : true; }
+void HostGLView::setFrameSize(const Size& pixels) {
+    if (headless_ && pixels != headless_->getFrameSize()) {
+        headless_->setFrameSize(pixels);
+    }
+    GLView::setFrameSize(pixels);
+}
+
+bool HostGLView::makeCurrent() {
+    return headless_ ? headless_->makeCurrent() : true;
+}
 
 void HostGLView::swapBuffers() {
     if (headless_) {
         headless_->swapBuffers();
     }
+}
+
+Image HostGLView::readPixels() const {
+    if (headless_) {
+        return headless_->readPixels();
+    }
+    Size size = getFrameSize();
+    return readFramebufferPixels(static_cast<int>(size.width), static_cast<int>(size.height));
+}
+
+bool HostGLView::recreateContext() {
+    if (headless_) {
+        return headless_->recreateContext();
+    }
+    GLContextGuard::contextRestored();
+    return true;
 }
 
 } // namespace engine

@@ -17,13 +17,17 @@ public:
     static std::unique_ptr<HostGLView> create(int width, int height);
     ~HostGLView() override;
 
+    void setFrameSize(const Size& pixels) override;
     bool makeCurrent() override;
     /// The host shows its own frames; a headless view waits until the frame is drawn.
     void swapBuffers() override;
+    /// The pixels of the framebuffer bound now (the host's) or of the headless frame.
+    Image readPixels() const override;
+    /// The host has made a new context current (it recreated its surface): every GL object is
+    /// rebuilt in it. A headless view makes its new context itself.
+    bool recreateContext() override;
     /// Whether the view drew into a context of its own (no host context was current).
     bool isHeadless() const { return headless_ != nullptr; }
-    /// The headless view, when there is one (for screenshots).
-    HeadlessGLView* getHeadlessView() const { return headless_.get(); }
 
 private:
     HostGLView() = default;

@@ -1,6 +1,6 @@
 // Opens the key-value store on a file of arbitrary bytes. Besides crashes and sanitizer reports it
 // checks that every value reads the same after a flush and a reopen, and that what the store wrote
-// is never taken for a damaged file.
+// is never taken for a damaged file or an entry that cannot be read.
 
 #include <cmath>
 #include <cstddef>
@@ -59,8 +59,9 @@ bool damagedReported = false;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setLogThreshold(static_cast<LogPriority>(static_cast<int>(LogPriority::Error) + 1)); // quiet
-    setLogSink([](LogPriority, std::string_view, std::string_view message) {
-        if (message.find("damaged") != std::string_view::npos) {
+    // Any error (a damaged file, a skipped entry) on reading back what the store wrote is a fault.
+    setLogSink([](LogPriority priority, std::string_view, std::string_view) {
+        if (priority == LogPriority::Error) {
             damagedReported = true;
         }
     });

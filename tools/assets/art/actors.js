@@ -2,7 +2,7 @@
 // The agent, the guards, the cameras, their sight sprites and the capture flash.
 // Bodies face up at rotation 0.
 
-const { C, circle, ellipse, poly, fillRound, ring } = require('../lib/gfx');
+const { C, circle, ellipse, poly, fillRound, ring, withRim } = require('../lib/gfx');
 const G = require('../lib/geometry');
 
 // Feet offsets for a four-frame walk: neutral, left ahead, neutral, right ahead.
@@ -37,33 +37,37 @@ function agent(frame) {
   };
 }
 
+// The guard wears khaki with an olive cap and has a cream rim round its
+// silhouette: nothing of it shares a colour with any floor.
 function guard(frame) {
   const { w, h } = G.GUARD;
-  return (ctx) => {
+  return (ctx, scale = 1) => {
     const cx = w / 2;
     const cy = h / 2;
     const s = STRIDE[frame] * 8;
     // the reach of its hearing: the near circle
     ring(ctx, cx, cy, G.NEAR - 1.5, 2, 'rgba(255,201,60,0.35)');
-    // feet
-    ellipse(ctx, cx - 9, cy - s, 6, 8, C.ink);
-    ellipse(ctx, cx + 9, cy + s, 6, 8, C.ink);
-    // arms: the right hand holds a torch forward
-    ellipse(ctx, cx - 21, cy + s * 0.5, 6, 8, C.ink);
-    ellipse(ctx, cx - 21, cy + s * 0.5, 4, 6, C.khaki500);
-    fillRound(ctx, cx + 15, cy - 20, 10, 20, 3, C.ink);
-    fillRound(ctx, cx + 17, cy - 18, 6, 16, 2, C.steel);
-    circle(ctx, cx + 20, cy - 19, 3, C.yellow300);
-    // body
-    ellipse(ctx, cx, cy + 2, 21, 13, C.ink);
-    ellipse(ctx, cx, cy + 2, 18, 10, C.khaki500);
-    ctx.fillStyle = C.khaki700;
-    ctx.fillRect(cx - 2, cy - 6, 4, 16);
-    // head: cap with a visor at the front
-    circle(ctx, cx, cy - 3, 12, C.ink);
-    circle(ctx, cx, cy - 3, 10, C.navy600);
-    ellipse(ctx, cx, cy - 13, 9, 4, C.ink);
-    circle(ctx, cx, cy - 3, 3, C.yellow500);
+    withRim(ctx, scale, w, h, C.cream, 2.5, (c) => {
+      // feet
+      ellipse(c, cx - 9, cy - s, 6, 8, C.ink);
+      ellipse(c, cx + 9, cy + s, 6, 8, C.ink);
+      // arms: the right hand holds a torch forward
+      ellipse(c, cx - 21, cy + s * 0.5, 6, 8, C.ink);
+      ellipse(c, cx - 21, cy + s * 0.5, 4, 6, C.khaki300);
+      fillRound(c, cx + 15, cy - 20, 10, 20, 3, C.ink);
+      fillRound(c, cx + 17, cy - 18, 6, 16, 2, C.steel);
+      circle(c, cx + 20, cy - 19, 3, C.yellow300);
+      // body
+      ellipse(c, cx, cy + 2, 21, 13, C.ink);
+      ellipse(c, cx, cy + 2, 18, 10, C.khaki500);
+      c.fillStyle = C.khaki700;
+      c.fillRect(cx - 2, cy - 6, 4, 16);
+      // head: cap with a visor at the front
+      circle(c, cx, cy - 3, 12, C.ink);
+      circle(c, cx, cy - 3, 10, C.khaki700);
+      ellipse(c, cx, cy - 13, 9, 4, C.ink);
+      circle(c, cx, cy - 3, 3, C.yellow500);
+    });
   };
 }
 

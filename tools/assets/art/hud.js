@@ -10,14 +10,19 @@ function panel(ctx, w, h, { face = C.navy700, rim = C.ink, border = C.navy400, r
   fillRound(ctx, 11, 11, w - 22, h - 22, r - 9, face);
 }
 
+// The time and the room counter sit in this frame. It is as wide as the
+// counter's copy can be without reaching the pause button (the game centres
+// that copy between the button and the time's frame), and its rims are thin,
+// so a time of 9999.99 s still fits inside.
+const SCORE = { w: 232, h: 64, inset: 4 };
+
 function scoreFrame(ctx) {
-  const w = 224;
-  const h = 64;
+  const { w, h, inset } = SCORE;
   fillRound(ctx, 0, 0, w, h, 20, C.ink);
-  fillRound(ctx, 4, 4, w - 8, h - 8, 16, C.navy400);
-  fillRound(ctx, 8, 8, w - 16, h - 16, 12, C.navy800);
+  fillRound(ctx, inset / 2, inset / 2, w - inset, h - inset, 18, C.navy400);
+  fillRound(ctx, inset, inset, w - 2 * inset, h - 2 * inset, 16, C.navy800);
   ctx.fillStyle = 'rgba(255,255,255,0.08)';
-  ctx.fillRect(14, 10, w - 28, 14);
+  ctx.fillRect(14, 8, w - 28, 14);
 }
 
 function pauseButton(ctx) {
@@ -103,8 +108,9 @@ function congratulation(ctx) {
 const BTN = { w: 400, h: 96 };
 
 module.exports = {
+  SCORE,
   items: [
-    { name: 'main_frame_score.png', w: 224, h: 64, draw: scoreFrame },
+    { name: 'main_frame_score.png', ...SCORE, draw: scoreFrame },
     { name: 'main_frame_pause.png', w: 72, h: 72, draw: pauseButton },
     { name: 'main_pause.png', w: 520, h: 600, draw: pauseScreen },
     { name: 'main_btn_backgame.png', ...BTN, draw: (ctx) => button(ctx, BTN.w, BTN.h, 'BACK TO GAME', { face: C.red500, base: C.red700 }) },

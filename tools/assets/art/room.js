@@ -58,17 +58,18 @@ const floors = [
     grout(ctx, C.navy800, 64);
     scuffs(ctx, 10, 'rgba(255,255,255,0.05)');
   },
-  // 2: office: small tiles with a runner carpet up the middle
+  // 2: office: small tiles with a blue runner carpet up the middle (no red
+  // or yellow on a floor: those are the colours of a guard's cone)
   (ctx) => {
     ctx.fillStyle = C.navy700;
     ctx.fillRect(0, 0, W, H);
     grout(ctx, C.navy800, 32);
-    ctx.fillStyle = C.red700;
+    ctx.fillStyle = C.blue500;
     ctx.fillRect(224, 0, 192, H);
-    ctx.fillStyle = '#8a1f25';
+    ctx.fillStyle = C.blue700;
     ctx.fillRect(224, 0, 10, H);
     ctx.fillRect(406, 0, 10, H);
-    ctx.fillStyle = 'rgba(255,201,60,0.35)';
+    ctx.fillStyle = 'rgba(191,227,242,0.30)';
     ctx.fillRect(240, 0, 3, H);
     ctx.fillRect(397, 0, 3, H);
     scuffs(ctx, 40, 'rgba(255,255,255,0.04)');
@@ -259,14 +260,14 @@ function doorLeaf(ctx, left) {
   const d = G.DOOR;
   const x = left ? 0 : d.w - d.leaf;
   fillRound(ctx, x, 0, d.leaf, d.h, 4, C.ink);
-  fillRound(ctx, x + 3, 3, d.leaf - 6, d.h - 6, 3, C.red500);
-  ctx.fillStyle = C.red700;
+  fillRound(ctx, x + 3, 3, d.leaf - 6, d.h - 6, 3, C.teal700);
+  ctx.fillStyle = C.teal900;
   ctx.fillRect(x + 3, d.h - 12, d.leaf - 6, 9);
-  ctx.fillStyle = C.red300;
+  ctx.fillStyle = C.blue300;
   ctx.fillRect(x + 3, 5, d.leaf - 6, 3);
   // handle at the meeting edge
   const hx = left ? x + d.leaf - 18 : x + 10;
-  fillRound(ctx, hx, 10, 8, 14, 3, C.yellow300);
+  fillRound(ctx, hx, 10, 8, 14, 3, C.sky300);
   // stripes
   ctx.fillStyle = 'rgba(0,0,0,0.18)';
   for (let i = 0; i < 4; i++) ctx.fillRect(x + 14 + i * 20, 10, 4, d.h - 24);
@@ -369,11 +370,11 @@ function box3(ctx) {
     ctx.fillRect(80 + i * 30, 30 + (i % 2) * 6, 18, 2);
     ctx.fillRect(80 + i * 30, 36 + (i % 2) * 6, 14, 2);
   }
-  // a red folder: top secret
+  // a blue folder: top secret
   ctx.save();
   ctx.translate(w - 36, 50);
   ctx.rotate(0.2);
-  fillRound(ctx, -18, -22, 36, 44, 3, C.red500);
+  fillRound(ctx, -18, -22, 36, 44, 3, C.blue500);
   fillRound(ctx, -12, -4, 24, 8, 2, C.cream);
   ctx.restore();
 }

@@ -358,7 +358,7 @@ function helpImage(ctx) {
     drawItem(c, roomArt, 'door_2.png', x + 20, y - 2, { ay: 0, scale: 0.6 });
     poly(c, [[x, y - 48], [x - 16, y - 30], [x + 16, y - 30]], C.yellow500);
     drawItem(c, actors, 'main_player_1.png', x, y + 24, { scale: 0.8 });
-  }, 'REACH THE DOOR', 'Clear all 15 floors, fast!');
+  }, 'REACH THE DOOR', 'Clear all 15 rooms, fast!');
   label(ctx, 'Computer: arrow keys tilt, click to tap', w / 2, 606, { size: 22, font: 'PimBold', color: C.steel, maxWidth: w - 60 });
 }
 

@@ -35,6 +35,11 @@ const C = {
   green600: '#3f7d4a',
   green400: '#6fb35d',
   teal500: '#2fa5a0',
+  teal700: '#1a6f8a',
+  teal900: '#12506a',
+  blue700: '#1f3f73',
+  blue500: '#274a80',
+  blue300: '#3d8fb0',
   khaki700: '#5b5a35',
   khaki500: '#8a8650',
   khaki300: '#b8b37a',
@@ -179,6 +184,33 @@ function iconPlate(ctx, size, glyph, { face = C.navy500, base = C.navy800, rim =
   glyph(ctx, r, r - depth / 2, r * 0.55);
 }
 
+// Draws a figure with a solid rim of `color`, `width` px wide, round its
+// silhouette, so that it stands out on any background. `draw` paints the figure
+// in design pixels, w by h; it is painted at `scale` (the scale the picture is
+// rendered at) and drawn through the context's transform.
+function withRim(ctx, scale, w, h, color, width, draw) {
+  const W = Math.round(w * scale);
+  const H = Math.round(h * scale);
+  const figure = createCanvas(W, H);
+  const f = figure.getContext('2d');
+  f.scale(scale, scale);
+  draw(f);
+  const rim = createCanvas(W, H);
+  const r = rim.getContext('2d');
+  // the silhouette stamped round two circles is the figure grown by `width`
+  for (const radius of [width / 2, width]) {
+    for (let i = 0; i < 24; i++) {
+      const a = (i / 24) * Math.PI * 2;
+      r.drawImage(figure, Math.cos(a) * radius * scale, Math.sin(a) * radius * scale);
+    }
+  }
+  r.globalCompositeOperation = 'source-in';
+  r.fillStyle = color;
+  r.fillRect(0, 0, W, H);
+  ctx.drawImage(rim, 0, 0, w, h);
+  ctx.drawImage(figure, 0, 0, w, h);
+}
+
 // Small repeatable hash so patterns (scuffs, planks) are random-looking but
 // identical on every rebuild.
 function hash(n) {
@@ -187,4 +219,4 @@ function hash(n) {
   return ((x ^ (x >>> 16)) >>> 0) / 4294967296;
 }
 
-module.exports = { C, canvas, roundRect, fillRound, circle, ring, poly, ellipse, label, button, iconPlate, hash };
+module.exports = { C, canvas, roundRect, fillRound, circle, ring, poly, ellipse, label, button, iconPlate, withRim, hash };

@@ -109,15 +109,44 @@ function titleScreen(s, { popup = false, help = false } = {}) {
   }
 }
 
+// Where the game puts the score frames: the time's frame against the right
+// edge, the pause button's centre 60 px from the left, and the room counter's
+// frame centred between the middle of the button's picture (in its own
+// coordinates, so half its width) and the time frame's left edge.
+const HUD = { label: 44, pauseX: 60, longestTime: '9999.99秒' };
+
+function hudLayout(frame, pause) {
+  const timeLeft = 0.975 * W - frame.w;
+  const counterX = (pause.w / 2 + timeLeft) / 2;
+  return { timeX: timeLeft + frame.w / 2, counterX, counterLeft: counterX - frame.w / 2, pauseRight: HUD.pauseX + pause.w / 2 };
+}
+
+// Refuses a score frame that cannot hold the longest time or whose second
+// copy would run into the pause button.
+function checkHud(items, inset) {
+  const byName = Object.fromEntries(items.map((it) => [it.name, it]));
+  const frame = byName['main_frame_score.png'];
+  const at = hudLayout(frame, byName['main_frame_pause.png']);
+  const ctx = canvas(1, 1).getContext('2d');
+  ctx.font = `${HUD.label}px Marbel`;
+  const m = ctx.measureText(HUD.longestTime);
+  const ink = m.actualBoundingBoxLeft + m.actualBoundingBoxRight;
+  const room = frame.w - 2 * inset;
+  const gap = at.counterLeft - at.pauseRight;
+  const line = `hud "${HUD.longestTime}" ${ink.toFixed(1)} px inside a frame ${room} px wide; the counter's frame keeps ${gap.toFixed(1)} px from the pause button`;
+  if (ink > room || gap < 0) throw new Error(`${line}: does not fit`);
+  return line;
+}
+
 function hud(s) {
   const frame = s.size('main_frame_score.png');
+  const at = hudLayout(frame, s.size('main_frame_pause.png'));
   const y1 = H - frame.h / 2 - 20;
   s.put('main_frame_score.png', 0.975 * W, y1, { ax: 1 });
-  s.text('12.34秒', 0.975 * W - frame.w / 2, y1, 44);
-  s.put('main_frame_pause.png', 60, y1);
-  const x2 = (72 / 2 + (0.975 * W - frame.w)) / 2;
-  s.put('main_frame_score.png', x2, y1);
-  s.text('3/15', x2, y1, 44);
+  s.text(HUD.longestTime, at.timeX, y1, HUD.label);
+  s.put('main_frame_pause.png', HUD.pauseX, y1);
+  s.put('main_frame_score.png', at.counterX, y1);
+  s.text('15/15', at.counterX, y1, HUD.label);
 }
 
 function gameScreen(s, roomPng, { overlay = null } = {}) {
@@ -205,4 +234,4 @@ async function screenPictures(items, roomCanvas) {
   return { pictures, overview: await sharp(over.toBuffer('image/png')).png({ compressionLevel: 9 }).toBuffer() };
 }
 
-module.exports = { screenPictures };
+module.exports = { screenPictures, checkHud };

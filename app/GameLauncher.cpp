@@ -1,0 +1,116 @@
+#include "app/GameLauncher.h"
+
+#include "app/CommonFunction.h"
+#include "app/GameApplication.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/director/Director.h"
+#include "engine/director/GLView.h"
+#include "engine/director/NotificationCenter.h"
+#include "engine/director/SharedGLView.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/storage/UserDefault.h"
+
+namespace {
+
+constexpr const char* kTag = "APP";
+
+void openAudio() {
+    if (auto mixer = engine::SdlMixerBackend::open()) {
+        engine::AudioEngine::instance().setBackend(std::move(mixer));
+    } else {
+        engine::log(engine::LogPriority::Warn, kTag, "no sound output; playing silently");
+    }
+}
+
+void seedRandomNumbers(long seed) {
+    engine::Random::shared().setSeed(static_cast<std::uint64_t>(seed));
+    CommonFunction::seedRandom(seed);
+}
+
+} // namespace
+
+GameLauncher::GameLauncher() = default;
+
+GameLauncher::~GameLauncher() {
+    shutDown();
+}
+
+void GameLauncher::usePaths(const GamePaths& paths) {
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.setResourceRoot(paths.resourceRoot);
+    files.setWritableDirectory(paths.writableDirectory);
+    // Opened once: closing and opening again would give the directory's lock away for a moment.
+    engine::UserDefault& store = engine::UserDefault::instance();
+    if (!store.isOpen() || store.directory() != files.getWritableDirectory()) {
+        store.open(files.getWritableDirectory());
+    }
+}
+
+bool GameLauncher::launch(engine::GLView& view, const LaunchSettings& settings) {
+    if (isLaunched()) {
+        engine::log(engine::LogPriority::Error, kTag, "the game is already running");
+        return false;
+    }
+    usePaths(settings.paths);
+    if (settings.seed) {
+        seedRandomNumbers(*settings.seed);
+    }
+    engine::Application::setTargetPlatformOverride(settings.platform);
+    openAudio();
+
+    view_ = &view;
+    engine::setSharedGLView(view_);
+    renderer_ = std::make_unique<engine::GLRenderer>();
+    engine::Director& director = engine::Director::instance();
+    director.setRenderer(renderer_.get());
+    director.setHighResolutionAvailable(settings.highResolutionAvailable);
+    director.setContentScaleFactor(1);
+    director.setOpenGLView(view_);
+
+    application_ = settings.firstRun ? settings.firstRun() : std::make_unique<GameApplication>();
+    if (!application_ || !application_->run()) {
+        engine::log(engine::LogPriority::Error, kTag, "the game did not launch");
+        shutDown();
+        return false;
+    }
+    return true;
+}
+
+bool GameLauncher::surfaceRecreated(const engine::Size& pixels) {
+    if (!view_) {
+        return false;
+    }
+    if (pixels != view_->getFrameSize()) {
+        view_->setFrameSize(pixels);
+    }
+    if (!view_->recreateContext()) {
+        engine::log(engine::LogPriority::Error, kTag, "the GL surface could not be made again");
+        return false;
+    }
+    engine::NotificationCenter::instance().postNotification(kEventComeToForeground, nullptr);
+    return true;
+}
+
+void GameLauncher::shutDown() {
+    if (!view_) {
+        return;
+    }
+    engine::Director& director = engine::Director::instance();
+    if (application_) {
+        director.end();
+        engine::AutoreleasePool::instance().drain();
+        application_.reset();
+    }
+    director.setRenderer(nullptr);
+    renderer_.reset();
+    director.setOpenGLView(nullptr);
+    engine::setSharedGLView(nullptr);
+    view_ = nullptr;
+    engine::AudioEngine::instance().setBackend(nullptr);
+    engine::Application::setTargetPlatformOverride(std::nullopt);
+}

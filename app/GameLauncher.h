@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/director/Application.h"
+
+namespace engine {
+class GLRenderer;
+class GLView;
+} // namespace engine
+
+/// Posted when the game comes back with a surface made again (its GL objects rebuilt).
+inline constexpr const char* kEventComeToForeground = "event_come_to_foreground";
+
+/// Where the game reads its assets (the folder holding `iphonehd/`, `STAGE.plist`, …) and keeps
+/// its saved data.
+struct GamePaths {
+    std::string resourceRoot;
+    std::string writableDirectory;
+};
+
+/// Everything a host says about how the game starts.
+struct LaunchSettings {
+    GamePaths paths;
+    /// The kind of device the game runs on (the profile a desktop emulates).
+    engine::TargetPlatform platform = engine::TargetPlatform::Android;
+    /// Whether the screen may draw at twice the point size (the game asks for it itself).
+    bool highResolutionAvailable = false;
+    /// Fixes the game's random numbers (replays, tests); unset: they differ from run to run.
+    std::optional<long> seed;
+    /// Makes what runs first in place of the game's title (the engine showcase, a test's probe).
+    std::function<std::unique_ptr<engine::Application>()> firstRun;
+};
+
+/// The one start-up of the game, for every host: given a view, it builds the renderer, the audio
+/// output and the application, runs the first scene, and brings the game back when the host makes
+/// its surface again.
+class GameLauncher {
+public:
+    GameLauncher();
+    /// Shuts the game down if it still runs.
+    ~GameLauncher();
+    GameLauncher(const GameLauncher&) = delete;
+    GameLauncher& operator=(const GameLauncher&) = delete;
+
+    /// Points the engine at the assets and the saved data, and opens the saved data there.
+    static void usePaths(const GamePaths& paths);
+
+    /// Starts the game drawing into `view` (its context current; not owned, kept until shutDown).
+    /// False (logged, everything undone) when the first scene could not run.
+    bool launch(engine::GLView& view, const LaunchSettings& settings);
+    bool isLaunched() const { return application_ != nullptr; }
+    /// The running application, or null.
+    engine::Application* getApplication() const { return application_.get(); }
+
+    /// The host made the surface again, `pixels` in size: the view gets a new context with every GL
+    /// object rebuilt, then the game hears kEventComeToForeground. False (logged) when no context
+    /// could be had.
+    bool surfaceRecreated(const engine::Size& pixels);
+
+    /// Ends the game and gives back what launch() took: the application, the renderer, the view,
+    /// the audio output and the platform setting.
+    void shutDown();
+
+private:
+    engine::GLView* view_ = nullptr;
+    std::unique_ptr<engine::GLRenderer> renderer_;
+    std::unique_ptr<engine::Application> application_;
+};
