@@ -315,9 +315,11 @@ TEST_F(UserDefaultTest, WritersInSeveralProcessesNeverLeaveAPartFile) {
     }
     int reads = 0, running = kWriters;
     while (running > 0) {
+        // Once there, the file is only ever replaced, never missing.
+        bool there = fs::exists(file());
         std::string seen = slurp(file());
         ++reads;
-        if (!seen.empty() || fs::exists(file())) {
+        if (there) {
             EXPECT_NE(std::find(contents.begin(), contents.end(), seen), contents.end())
                 << "read " << reads << " saw " << seen.size() << " bytes";
         }
@@ -397,9 +399,9 @@ TEST_F(UserDefaultTest, SeveralProcessesOnOneDirectoryKeepTheStoreWhole) {
         // Reads of the live file while it is being replaced: always one whole set.
         int reads = static_cast<int>(random() % 40);
         for (int r = 0; r < reads; ++r) {
-            Dictionary* whole = PlistReader::dictionaryWithContentsOfFile(file().string());
+            // Once there, the file is only ever replaced, never missing.
             if (fs::exists(file())) {
-                EXPECT_NE(whole, nullptr) << "read " << r;
+                EXPECT_NE(PlistReader::dictionaryWithContentsOfFile(file().string()), nullptr) << "read " << r;
             }
         }
         AutoreleasePool::instance().drain();
