@@ -44,3 +44,18 @@ target_link_options(pim PRIVATE LINKER:--whole-archive $<TARGET_FILE:pim_engine>
 set(PIM_EXPORT_MAP ${CMAKE_SOURCE_DIR}/app/libpim.map)
 target_link_options(pim PRIVATE LINKER:--gc-sections LINKER:--version-script=${PIM_EXPORT_MAP})
 set_target_properties(pim PROPERTIES LINK_DEPENDS ${PIM_EXPORT_MAP})
+
+if(PIM_BUILD_TESTS)
+    # The game folders stay on the engine's public side (cmake/GameIncludes.cmake says what that is).
+    string(REPLACE ";" "," game_folders "${PIM_GAME_FOLDERS}")
+    add_test(NAME layout.game_includes
+             COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -DFOLDERS=${game_folders}
+                     -P ${CMAKE_SOURCE_DIR}/cmake/GameIncludes.cmake)
+    set_tests_properties(layout.game_includes PROPERTIES LABELS layout)
+    # A small tree that breaks each rule must fail, naming every include that does.
+    add_test(NAME layout.game_includes_faults
+             COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR}/tests/layout/fixtures -DFOLDERS=play,native
+                     -P ${CMAKE_SOURCE_DIR}/cmake/GameIncludes.cmake)
+    set_tests_properties(layout.game_includes_faults PROPERTIES LABELS layout
+        PASS_REGULAR_EXPRESSION "play/Peek.cpp: includes GLES2/gl2.h[^\n]*\nplay/Peek.cpp: includes engine/platform/desktop/SdlInput.h[^\n]*\nplay/Peek.cpp: includes engine/render/GLProgram.h[^\n]*\nnative/JniHostBridge.cpp: includes engine/platform/desktop/HostLog.h[^\n]*\nnative/NativeInterface.cpp: includes engine/platform/jni/JavaVM.h[^\n]*\n.*5 include")
+endif()

@@ -63,6 +63,10 @@ BlendMode canonical(BlendMode blend) {
 
 } // namespace
 
+std::unique_ptr<Renderer> createGLRenderer() {
+    return std::make_unique<GLRenderer>();
+}
+
 GLRenderer::GLRenderer() : GLRestorable(Phase::Batcher) {}
 
 GLRenderer::~GLRenderer() {
