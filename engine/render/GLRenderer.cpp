@@ -159,6 +159,9 @@ void GLRenderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* quad
     if (count == 0 || quads == nullptr) {
         return;
     }
+    if (texture != nullptr && !texture->prepareForDrawing()) {
+        return; // no pixels (a decode failed, logged): drawn as nothing rather than black
+    }
     blend = canonical(blend);
     if (runs_.empty() || runs_.back().texture.get() != texture || runs_.back().blend != blend) {
         runs_.push_back({texture, blend, quads_.size(), 0});
