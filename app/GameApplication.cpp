@@ -56,7 +56,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     }
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
     for (const char* sheet : kSharedSheets) {
-        frames.addSpriteFramesWithFile(sheet);
+        frames.addSpriteFramesWithFile(sheet, engine::TextureLoading::DecodedAhead);
     }
     return true;
 }
@@ -65,10 +65,16 @@ bool GameApplication::firstScreenAssetsLoad() {
     // Without them the game would only draw black: better to stop with one message that says why.
     std::string missing;
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
-    for (const char* sheet : {TitleLayer::kSheet, kSharedSheets[0], kSharedSheets[1], kSharedSheets[2]}) {
-        if (!frames.addSpriteFramesWithFile(sheet)) {
+    auto load = [&](const char* sheet, engine::TextureLoading loading) {
+        if (!frames.addSpriteFramesWithFile(sheet, loading)) {
             missing += (missing.empty() ? "" : ", ") + std::string(sheet);
         }
+    };
+    load(TitleLayer::kSheet, engine::TextureLoading::Now);
+    // The title draws none of the shared sheets: their frames are in the cache from here on, but
+    // their pixels are decoded on worker threads and reach GL in the title's spare frame time.
+    for (const char* sheet : kSharedSheets) {
+        load(sheet, engine::TextureLoading::DecodedAhead);
     }
     if (missing.empty()) {
         return true;

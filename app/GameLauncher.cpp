@@ -12,7 +12,7 @@
 #include "engine/director/GLView.h"
 #include "engine/director/NotificationCenter.h"
 #include "engine/director/SharedGLView.h"
-#include "engine/render/GLRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/storage/UserDefault.h"
 
 namespace {
@@ -65,7 +65,7 @@ bool GameLauncher::launch(engine::GLView& view, const LaunchSettings& settings) 
 
     view_ = &view;
     engine::setSharedGLView(view_);
-    renderer_ = std::make_unique<engine::GLRenderer>();
+    renderer_ = engine::createGLRenderer();
     engine::Director& director = engine::Director::instance();
     director.setRenderer(renderer_.get());
     director.setHighResolutionAvailable(settings.highResolutionAvailable);

@@ -9,8 +9,8 @@
 #include "engine/director/Application.h"
 
 namespace engine {
-class GLRenderer;
 class GLView;
+class Renderer;
 } // namespace engine
 
 /// Posted when the game comes back with a surface made again (its GL objects rebuilt).
@@ -68,6 +68,6 @@ public:
 
 private:
     engine::GLView* view_ = nullptr;
-    std::unique_ptr<engine::GLRenderer> renderer_;
+    std::unique_ptr<engine::Renderer> renderer_;
     std::unique_ptr<engine::Application> application_;
 };

@@ -1,22 +1,16 @@
 // The entry points a JVM host calls: the library-load hook and the natives of the host's renderer
 // class. All of them run on the host's rendering thread.
 
-#include <jni.h>
+#include "app/HostEntryPoints.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/GameLauncher.h"
-#include "app/Settings.h"
 #include "engine/director/Director.h"
 #include "engine/platform/jni/HostGLView.h"
 #include "engine/platform/jni/JavaVM.h"
-
-#define PIM_CONCAT_(a, b) a##b
-#define PIM_CONCAT(a, b) PIM_CONCAT_(a, b)
-/// The exported name of a native of the renderer class.
-#define RENDERER_NATIVE(name) PIM_CONCAT(PIM_RENDERER_JNI_PREFIX, name)
 
 namespace {
 

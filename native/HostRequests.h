@@ -2,26 +2,30 @@
 
 // One function per host method, each named after the method with the ending JNI. They find the
 // host's static method and call it; a request that cannot be delivered is logged and dropped.
+// They are part of libpim.so's host contract and exported from it.
+
+/// Exports a function of the host contract from libpim.so (everything else is hidden).
+#define PIM_HOST_CONTRACT __attribute__((visibility("default")))
 
 extern "C" {
-void launchUrlJNI(const char* url);
-void launchTwitterJNI(const char* text);
-void showAdJNI();
-void showGenuineAdJNI(bool show);
-void genuineAdPreparationJNI();
-void showIconAdJNI(int screen);
-void vibrateJNI();
-void showGameFeatJNI();
-void initAppliPromotionSplashJNI();
-void showAppliPromotionSplashJNI();
-void showAppDriverShotAppViewJNI();
-void showBeadOptionalAdJNI();
-void showBeadExitAdJNI();
-void showAidOptionalAdJNI();
-void showAidExitAdJNI();
-void rankingLeaderBoardJNI();
-void rankingReportScoreJNI(int score);
-void showGREEAdsNonIncentiveJNI();
-void addWebViewJNI(const char* url);
-void closeWebViewJNI();
+PIM_HOST_CONTRACT void launchUrlJNI(const char* url);
+PIM_HOST_CONTRACT void launchTwitterJNI(const char* text);
+PIM_HOST_CONTRACT void showAdJNI();
+PIM_HOST_CONTRACT void showGenuineAdJNI(bool show);
+PIM_HOST_CONTRACT void genuineAdPreparationJNI();
+PIM_HOST_CONTRACT void showIconAdJNI(int screen);
+PIM_HOST_CONTRACT void vibrateJNI();
+PIM_HOST_CONTRACT void showGameFeatJNI();
+PIM_HOST_CONTRACT void initAppliPromotionSplashJNI();
+PIM_HOST_CONTRACT void showAppliPromotionSplashJNI();
+PIM_HOST_CONTRACT void showAppDriverShotAppViewJNI();
+PIM_HOST_CONTRACT void showBeadOptionalAdJNI();
+PIM_HOST_CONTRACT void showBeadExitAdJNI();
+PIM_HOST_CONTRACT void showAidOptionalAdJNI();
+PIM_HOST_CONTRACT void showAidExitAdJNI();
+PIM_HOST_CONTRACT void rankingLeaderBoardJNI();
+PIM_HOST_CONTRACT void rankingReportScoreJNI(int score);
+PIM_HOST_CONTRACT void showGREEAdsNonIncentiveJNI();
+PIM_HOST_CONTRACT void addWebViewJNI(const char* url);
+PIM_HOST_CONTRACT void closeWebViewJNI();
 }

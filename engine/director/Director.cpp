@@ -9,6 +9,7 @@
 #include "engine/director/NotificationCenter.h"
 #include "engine/director/Transition.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Touch.h"
@@ -212,6 +213,7 @@ void Director::stepFrame(double dt) {
 }
 
 void Director::drawFrame(float dt) {
+    auto start = std::chrono::steady_clock::now();
     if (!paused_) {
         actionManager_.update(dt);
         scheduler_.tick(dt);
@@ -230,6 +232,12 @@ void Director::drawFrame(float dt) {
     }
     AutoreleasePool::instance().drain();
     ++totalFrames_;
+    if (renderer_ != nullptr && running_) {
+        // What is left of the frame's time goes to textures decoded ahead, so that none of them
+        // has to wait for its upload when it is first drawn.
+        double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        TextureCache::instance().uploadDecodedTextures(animationInterval_ - spent);
+    }
 }
 
 // --- Services ------------------------------------------------------------------------------------

@@ -29,7 +29,8 @@ class TransitionScene;
 /// A frame (mainLoop or stepFrame): unless paused, the actions step, then the per-frame updates,
 /// then the interval timers; then a pending scene change takes effect; then the running scene is
 /// drawn through the renderer (when one is installed) and the view shows it; then the autorelease
-/// pool drains. Nothing happens while the animation is stopped except the drain.
+/// pool drains; then what is left of the frame interval goes to uploading textures decoded ahead.
+/// Nothing happens while the animation is stopped except the drain.
 ///
 /// Scene changes: replaceScene takes effect at the next frame. Without a transition the old scene
 /// gets onExitTransitionDidStart, onExit and cleanup, then the new one onEnter and

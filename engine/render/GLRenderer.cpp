@@ -63,6 +63,10 @@ BlendMode canonical(BlendMode blend) {
 
 } // namespace
 
+std::unique_ptr<Renderer> createGLRenderer() {
+    return std::make_unique<GLRenderer>();
+}
+
 GLRenderer::GLRenderer() : GLRestorable(Phase::Batcher) {}
 
 GLRenderer::~GLRenderer() {
@@ -154,6 +158,9 @@ void GLRenderer::beginFrame(const FrameSetup& setup) {
 void GLRenderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count) {
     if (count == 0 || quads == nullptr) {
         return;
+    }
+    if (texture != nullptr && !texture->prepareForDrawing()) {
+        return; // no pixels (a decode failed, logged): drawn as nothing rather than black
     }
     blend = canonical(blend);
     if (runs_.empty() || runs_.back().texture.get() != texture || runs_.back().blend != blend) {

@@ -61,6 +61,28 @@ std::optional<Image> loadPngFileQuietly(const std::string& path, std::string& er
     return decode(bytes->data(), bytes->size(), path, error);
 }
 
+std::future<DecodedImage> decodePngFileAhead(const std::string& path) {
+    return std::async(std::launch::async, [path] {
+        DecodedImage decoded;
+        decoded.image = loadPngFileQuietly(path, decoded.error);
+        return decoded;
+    });
+}
+
+bool readPngSize(const std::string& path, int& width, int& height, std::string& error) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        error = "cannot read PNG " + path + ": " + png.message;
+        png_image_free(&png);
+        return false;
+    }
+    width = static_cast<int>(png.width);
+    height = static_cast<int>(png.height);
+    png_image_free(&png);
+    return true;
+}
+
 std::optional<Image> loadPngFile(const std::string& path) {
     std::string error;
     auto image = loadPngFileQuietly(path, error);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,20 @@ std::optional<Image> loadPngFile(const std::string& path);
 /// As loadPngFile, but puts the reason of a failure in `error` instead of logging it (for worker
 /// threads: the log belongs to the game thread).
 std::optional<Image> loadPngFileQuietly(const std::string& path, std::string& error);
+
+/// The pixels of a PNG file decoded off the game thread, or why there are none.
+struct DecodedImage {
+    std::optional<Image> image;
+    std::string error;
+};
+
+/// Starts reading and decoding a PNG file on a worker thread (nothing is logged there: the log
+/// belongs to the game thread). The future's destructor waits for the worker.
+std::future<DecodedImage> decodePngFileAhead(const std::string& path);
+
+/// Reads only the header of a PNG file for its size in pixels; false, with the reason in `error`,
+/// when the file is missing or not a PNG.
+bool readPngSize(const std::string& path, int& width, int& height, std::string& error);
 
 /// Encodes the colour channels of `image` as an 8-bit RGB PNG file (alpha is dropped: a screenshot
 /// has no meaningful alpha). The bytes depend only on the pixels. Returns false (and logs) on failure.

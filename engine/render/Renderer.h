@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "engine/base/Geometry.h"
 
@@ -53,5 +54,8 @@ public:
     /// Draws everything queued since beginFrame.
     virtual void endFrame() {}
 };
+
+/// The renderer of this build: GLES 2.0 drawing into the view whose context is current.
+std::unique_ptr<Renderer> createGLRenderer();
 
 } // namespace engine

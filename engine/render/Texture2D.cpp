@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <chrono>
 #include <memory>
 
 #include "engine/base/Log.h"
@@ -43,6 +44,26 @@ Texture2D* Texture2D::createWithFile(const std::string& path, float contentScale
     if (texture) {
         texture->sourcePath_ = path;
     }
+    return texture;
+}
+
+Texture2D* Texture2D::createWithFileDecodedAhead(const std::string& path, float contentScale,
+                                                 std::future<DecodedImage> decoding) {
+    int width = 0, height = 0;
+    std::string error;
+    if (!readPngSize(path, width, height, error) || width <= 0 || height <= 0) {
+        log(LogPriority::Error, "RENDER", "texture %s has no pixels: %s", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    auto* texture = new Texture2D();
+    texture->description_ = path;
+    texture->sourcePath_ = path;
+    texture->contentScale_ = contentScale > 0 ? contentScale : 1;
+    texture->pixelsWide_ = width;
+    texture->pixelsHigh_ = height;
+    texture->source_ = [path] { return loadPngFile(path); };
+    texture->decoding_ = std::move(decoding);
+    texture->autorelease();
     return texture;
 }
 
@@ -90,11 +111,37 @@ void Texture2D::upload(const Image& image) {
     premultipliedAlpha_ = image.premultipliedAlpha;
 }
 
+bool Texture2D::isDecoded() const {
+    return decoding_.valid() && decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+std::size_t Texture2D::getPendingBytes() const {
+    return decoding_.valid()
+               ? static_cast<std::size_t>(pixelsWide_) * static_cast<std::size_t>(pixelsHigh_) * 4
+               : 0;
+}
+
+void Texture2D::uploadDecoded() {
+    if (!decoding_.valid()) {
+        return;
+    }
+    DecodedImage decoded = decoding_.get();
+    if (!decoded.image || decoded.image->width <= 0 || decoded.image->height <= 0) {
+        log(LogPriority::Error, "RENDER", "texture %s has no pixels: %s", description_.c_str(),
+            decoded.error.c_str());
+        return;
+    }
+    upload(*decoded.image);
+}
+
 void Texture2D::dropGLObjects() {
     name_ = 0;
 }
 
 void Texture2D::restoreGLObjects() {
+    if (decoding_.valid()) {
+        return; // never uploaded: its pixels go to the new context when they are first wanted
+    }
     std::optional<Image> image = source_ ? source_() : std::nullopt;
     if (!image) {
         log(LogPriority::Error, "RENDER", "texture %s could not be reloaded after the context was lost",

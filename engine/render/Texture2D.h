@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 
@@ -13,8 +14,11 @@
 namespace engine {
 
 /// A GL texture with the size of its image. Every texture keeps the source its pixels come from (a
-/// file, encoded bytes, rasterised text) and makes its pixels again from it after the GL context was
-/// lost. Sizes in points are pixels divided by the content scale.
+/// file, encoded bytes, rasterised text), not the pixels: it makes them again from the source after
+/// the GL context was lost. Sizes in points are pixels divided by the content scale.
+///
+/// A texture of a file decoded ahead has its size at once and its pixels later: they go to GL when
+/// it is first drawn (waiting for the decode if it still runs) or earlier, in spare time.
 class Texture2D : public Ref, public GLRestorable {
 public:
     /// Makes the pixels of a texture; called on creation and again after a context loss.
@@ -28,6 +32,10 @@ public:
     /// loss).
     static Texture2D* createWithFile(const std::string& path, float contentScale = 1,
                                      std::optional<Image> decoded = std::nullopt);
+    /// A texture of a PNG file whose pixels `decoding` is still decoding on a worker thread; its size
+    /// comes from the file's header. Autoreleased; null (logged) when the header cannot be read.
+    static Texture2D* createWithFileDecodedAhead(const std::string& path, float contentScale,
+                                                 std::future<DecodedImage> decoding);
     /// A texture of PNG bytes held in memory (the bytes are kept for reloading), autoreleased.
     static Texture2D* createWithPngData(std::vector<std::uint8_t> png, std::string description,
                                         float contentScale = 1);
@@ -50,6 +58,23 @@ public:
     /// false, keeping the old pixels and source, when the new source gives nothing.
     bool replaceSource(ImageSource source);
 
+    /// Whether pixels decoded ahead still wait to go to GL.
+    bool isUploadPending() const { return decoding_.valid(); }
+    /// Whether the decode of pending pixels has ended, so that uploading them would not wait.
+    bool isDecoded() const;
+    /// The bytes the pending pixels take in GL (0 when none wait).
+    std::size_t getPendingBytes() const;
+    /// Sends pixels decoded ahead to GL, waiting for their decode if it still runs (a failed decode
+    /// is logged). Does nothing for a texture that has its pixels.
+    void uploadDecoded();
+    /// Makes the texture ready to be drawn; false when it has no pixels to draw with.
+    bool prepareForDrawing() {
+        if (decoding_.valid()) {
+            uploadDecoded();
+        }
+        return name_ != 0;
+    }
+
     void dropGLObjects() override;
     void restoreGLObjects() override;
 
@@ -68,6 +93,7 @@ protected:
     std::string sourcePath_;
     std::string description_;
     ImageSource source_;
+    std::future<DecodedImage> decoding_;
 };
 
 } // namespace engine

@@ -11,6 +11,10 @@
 
 namespace engine {
 
+/// When a texture's pixels are loaded: now, on the game thread, or decoded ahead on a worker thread
+/// and sent to GL when first drawn or in spare time.
+enum class TextureLoading : std::uint8_t { Now, DecodedAhead };
+
 /// The textures loaded from files, one per full path. The cache holds a reference to each.
 class TextureCache {
 public:
@@ -21,6 +25,16 @@ public:
     /// when it is missing or cannot be decoded. The cache keeps it: do not keep it yourself without
     /// retaining it.
     Texture2D* addImage(const std::string& name);
+    /// The texture of an image asset at once, with its size but not yet its pixels: they are decoded
+    /// on a worker thread and go to GL when the texture is first drawn or in spare time
+    /// (uploadDecodedTextures). Null (logged) when the asset is missing or not a PNG. An asset
+    /// already cached is returned as it is.
+    Texture2D* addImageDecodedAhead(const std::string& name);
+    /// Sends to GL the pixels of textures decoded ahead whose decode has ended, as many as fit in
+    /// `seconds` at the upload speed seen so far. Returns how many textures it uploaded.
+    int uploadDecodedTextures(double seconds);
+    /// How many textures decoded ahead have not sent their pixels to GL yet.
+    std::size_t countUploadsPending() const;
     /// The cached texture of a full path, or null.
     Texture2D* textureForPath(const std::string& fullPath) const;
     /// Starts decoding these image assets on worker threads, so that a later addImage of each only
@@ -41,12 +55,17 @@ public:
     float getContentScale() const;
 
 private:
+    /// The full path of an asset, or empty (logged) when it is missing.
+    std::string pathOf(const std::string& name) const;
+    /// The decode started for a path by prefetchImages, taken out of the waiting list (may be empty).
+    std::future<DecodedImage> takePrefetched(const std::string& path);
+
     std::map<std::string, RefPtr<Texture2D>> textures_;
-    struct Decoded {
-        std::optional<Image> image;
-        std::string error;
-    };
-    std::map<std::string, std::future<Decoded>> prefetched_;
+    std::map<std::string, std::future<DecodedImage>> prefetched_;
+    /// Cached textures decoded ahead whose pixels may still wait to go to GL.
+    std::vector<Texture2D*> awaitingUpload_;
+    /// Seconds one byte of pixels has taken to reach GL (a guess until an upload was timed).
+    double secondsPerByte_ = 1e-9;
 };
 
 } // namespace engine

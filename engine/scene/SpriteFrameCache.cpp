@@ -160,7 +160,7 @@ SpriteFrameCache& SpriteFrameCache::instance() {
     return *cache;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, TextureLoading loading) {
     std::string path = FileUtils::instance().fullPathFor(plist);
     if (path.empty()) {
         log(LogPriority::Error, "RENDER", "sprite sheet not found: %s", plist.c_str());
@@ -174,10 +174,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         log(LogPriority::Error, "RENDER", "sprite sheet %s cannot be read", path.c_str());
         return false;
     }
-    return addFrames(*root, path);
+    return addFrames(*root, path, loading);
 }
 
-bool SpriteFrameCache::addFrames(const Dictionary& root, const std::string& plistPath) {
+bool SpriteFrameCache::addFrames(const Dictionary& root, const std::string& plistPath,
+                                 TextureLoading loading) {
     const Dictionary* frames = root.dictionaryForKey("frames");
     if (frames == nullptr) {
         log(LogPriority::Error, "RENDER", "sprite sheet %s has no frames", plistPath.c_str());
@@ -193,7 +194,9 @@ bool SpriteFrameCache::addFrames(const Dictionary& root, const std::string& plis
         return false;
     }
     std::string texturePath = texturePathFor(root, plistPath);
-    Texture2D* texture = TextureCache::instance().addImage(texturePath);
+    TextureCache& textures = TextureCache::instance();
+    Texture2D* texture = loading == TextureLoading::DecodedAhead ? textures.addImageDecodedAhead(texturePath)
+                                                                 : textures.addImage(texturePath);
     if (texture == nullptr) {
         log(LogPriority::Error, "RENDER", "sprite sheet %s: its texture %s cannot be loaded",
             plistPath.c_str(), texturePath.c_str());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"
 
 namespace engine {
@@ -23,7 +24,10 @@ public:
     /// Adds every frame of a sheet plist (an asset name, looked up through FileUtils) with the
     /// texture its metadata names. A sheet already added is not read again; a missing or damaged
     /// sheet or texture is logged and adds nothing. Returns whether the sheet's frames are there.
-    bool addSpriteFramesWithFile(const std::string& plist);
+    /// With TextureLoading::DecodedAhead the frames are in the cache at once all the same, and only
+    /// the texture's pixels come later (a texture whose pixels turn out damaged is logged and
+    /// draws nothing).
+    bool addSpriteFramesWithFile(const std::string& plist, TextureLoading loading = TextureLoading::Now);
     /// Adds a frame under `name` (replacing one of the same name); the cache retains it.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     /// The frame of that name, or null (logged once per name). The cache keeps it: do not keep it
@@ -39,7 +43,7 @@ public:
     std::size_t count() const { return frames_.size(); }
 
 private:
-    bool addFrames(const Dictionary& root, const std::string& plistPath);
+    bool addFrames(const Dictionary& root, const std::string& plistPath, TextureLoading loading);
 
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     /// Full plist path → the frames it added, by name.

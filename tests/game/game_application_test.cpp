@@ -46,20 +46,33 @@ protected:
 TEST_F(GameLaunch, RunsTheTitleThenPreloadsSoundAndTheSharedSheets) {
     launch(engine::TargetPlatform::Android, false);
     engine::Director& director = engine::Director::instance();
+    {
+        // Before the first frame, the shared sheets' frames are there, but their pixels are still
+        // being decoded ahead: only the title's own sheet went to GL before it is drawn.
+        engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
+        for (const char* name : {"main_player_1.png", "main_congratulation.png", "help_help.png"}) {
+            engine::SpriteFrame* frame = frames.spriteFrameByName(name);
+            ASSERT_NE(frame, nullptr) << name;
+            EXPECT_TRUE(frame->getTexture()->isUploadPending()) << name;
+        }
+        EXPECT_FALSE(frames.spriteFrameByName("title_back_1.png")->getTexture()->isUploadPending());
+    }
     EXPECT_EQ(director.getResourceDirectory(), "iphonehd");
     EXPECT_DOUBLE_EQ(director.getAnimationInterval(), 1.0 / 60);
     EXPECT_FALSE(director.isDisplayStats());
     director.stepFrame(1.0 / 60);
     ASSERT_NE(director.getRunningScene(), nullptr);
     EXPECT_NE(dynamic_cast<TitleLayer*>(director.getRunningScene()->getChildren().at(0)), nullptr);
-    EXPECT_EQ(audio_->transcript(),
-              (std::vector<std::string>{"preloadMusic BGM_InGame.mp3", "preloadMusic BGM_Result.mp3",
-                                        "preloadMusic BGM_Title.mp3", "preloadEffect SE_Enter.mp3",
-                                        "preloadEffect SE_Alarm.mp3", "preloadEffect SE_DoorClose.mp3",
-                                        "preloadEffect SE_DoorOpen.mp3", "preloadEffect SE_FootL.mp3",
-                                        "preloadEffect SE_FootR.mp3", "preloadEffect Jingle_Congratulation.mp3"}));
+    EXPECT_EQ(
+        audio_->transcript(),
+        (std::vector<std::string>{"preloadMusic BGM_InGame.mp3", "preloadMusic BGM_Result.mp3",
+                                  "preloadMusic BGM_Title.mp3", "preloadEffect SE_Enter.mp3",
+                                  "preloadEffect SE_Alarm.mp3", "preloadEffect SE_DoorClose.mp3",
+                                  "preloadEffect SE_DoorOpen.mp3", "preloadEffect SE_FootL.mp3",
+                                  "preloadEffect SE_FootR.mp3", "preloadEffect Jingle_Congratulation.mp3"}));
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
-    for (const char* name : {"main_player_1.png", "main_congratulation.png", "help_help.png", "title_back_1.png"}) {
+    for (const char* name :
+         {"main_player_1.png", "main_congratulation.png", "help_help.png", "title_back_1.png"}) {
         EXPECT_NE(frames.spriteFrameByName(name), nullptr) << name;
     }
 }

@@ -27,14 +27,14 @@ jint keepOutput(FILE* stream, const char* format, va_list args) {
     return std::vfprintf(stream, format, args);
 }
 
-void check(JNIEnv* env, bool ok, const char* what) {
+} // namespace
+
+void JvmHost::check(JNIEnv* env, bool ok, const char* what) {
     if (!ok || env->ExceptionCheck()) {
         env->ExceptionDescribe();
         throw std::runtime_error(what);
     }
 }
-
-} // namespace
 
 JvmHost& JvmHost::instance() {
     static JvmHost host;
@@ -57,15 +57,7 @@ JvmHost::JvmHost() {
     if (JNI_CreateJavaVM(&vm_, reinterpret_cast<void**>(&env_), &args) != JNI_OK) {
         throw std::runtime_error("cannot start the JVM");
     }
-    jclass renderer = env_->FindClass("org/example/Pim/PimRenderer");
-    check(env_, renderer, "PimRenderer not found");
-    jmethodID load = env_->GetStaticMethodID(renderer, "load", "(Ljava/lang/String;)V");
-    check(env_, load, "PimRenderer.load not found");
-    jstring path = env_->NewStringUTF(PIM_LIBRARY_PATH);
-    env_->CallStaticVoidMethod(renderer, load, path);
-    check(env_, true, "loading libpim.so failed");
-    env_->DeleteLocalRef(path);
-    env_->DeleteLocalRef(renderer);
+    bindRendererNatives(vm_, env_);
 }
 
 std::string JvmHost::takeHostCalls() {

@@ -4,9 +4,13 @@
 
 #include <string>
 
-/// One JVM per test process, started with -Xcheck:jni, that has loaded libpim.so the way an Android
-/// host does (System.load from the renderer class). Everything the JVM prints is kept, so a test can
-/// fail on any warning of the JNI checker.
+/// Gives the renderer class its natives, once the JVM is up. Each suite that starts a JVM defines it:
+/// the real libpim.so is loaded the way an Android host does (System.load from the renderer class);
+/// a suite that looks at the game's insides links the game and registers the same natives.
+void bindRendererNatives(JavaVM* vm, JNIEnv* env);
+
+/// One JVM per test process, started with -Xcheck:jni, whose renderer class has its natives.
+/// Everything the JVM prints is kept, so a test can fail on any warning of the JNI checker.
 class JvmHost {
 public:
     static JvmHost& instance();
@@ -20,6 +24,9 @@ public:
     static std::string output();
     /// A new instance of the renderer class (a local reference).
     jobject newRenderer();
+
+    /// Throws (describing the pending exception) when `ok` is false or an exception is pending.
+    static void check(JNIEnv* env, bool ok, const char* what);
 
 private:
     JvmHost();

@@ -1,4 +1,4 @@
-// The host requests, delivered by the real libpim.so to a Java host class inside a real JVM.
+// The host requests, delivered by the game to a Java host class inside a real JVM.
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,5 @@
-# The JVM hosts the real libpim.so; the test links only that library (never a second copy of the
-# engine) and libjvm.
-find_package(Java 17 REQUIRED COMPONENTS Development)
-find_package(JNI REQUIRED COMPONENTS JVM)
-file(GLOB_RECURSE jvm_java_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/jvm/java/*.java)
-set(jvm_classes ${CMAKE_CURRENT_BINARY_DIR}/jvm_classes)
-add_custom_command(
-    OUTPUT ${jvm_classes}/org/example/Pim/PimActivity.class
-    COMMAND ${Java_JAVAC_EXECUTABLE} --release 17 -d ${jvm_classes} ${jvm_java_sources}
-    DEPENDS ${jvm_java_sources}
-    COMMENT "Compiling the test host's Java classes")
-add_custom_target(jvm_host_classes DEPENDS ${jvm_classes}/org/example/Pim/PimActivity.class)
-add_dependencies(${target} jvm_host_classes)
-set(suite_libraries pim ${JAVA_JVM_LIBRARY})
-target_include_directories(${target} PRIVATE ${JNI_INCLUDE_DIRS})
-target_compile_definitions(${target} PRIVATE PIM_JVM_CLASSES="${jvm_classes}" PIM_LIBRARY_PATH="$<TARGET_FILE:pim>")
-# The JVM handles SIGSEGV itself and keeps its allocations for the life of the process.
-set(jvm_asan_options "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0")
-set(suite_properties ENVIRONMENT "${jvm_asan_options}")
+# A real JVM drives the game through the renderer's natives. This suite looks at the game's insides,
+# so it links the game and the host glue and registers the glue's natives itself; tests/library
+# has the JVM load the shipped libpim.so, which exports nothing but its host contract.
+include(${CMAKE_CURRENT_SOURCE_DIR}/jvm/jvm.cmake)
+set(suite_libraries pim_host_natives pim_game ${JAVA_JVM_LIBRARY})

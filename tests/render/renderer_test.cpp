@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RenderTestSupport.h"
@@ -200,4 +204,120 @@ TEST_F(RendererTest, PrefetchedImagesLoadAsTheyWouldWithout) {
     ASSERT_NE(prefetched, nullptr);
     EXPECT_EQ(frame(draw(prefetched)).rgba, direct.rgba);
     EXPECT_NE(errors.find("damaged.png"), std::string::npos) << errors;
+}
+
+namespace {
+
+Quad wholeWindow() {
+    return rectQuad(0, 0, 64, 64);
+}
+
+auto drawing(Texture2D* texture) {
+    return [texture](Renderer& r) {
+        Quad q = wholeWindow();
+        r.drawQuads(texture, BlendMode::PremultipliedAlpha, &q, 1);
+    };
+}
+
+void waitForDecode(const Texture2D& texture) {
+    while (texture.isUploadPending() && !texture.isDecoded()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+/// A folder of its own under the test's temp dir, emptied first.
+std::filesystem::path freshFolder(const std::string& name) {
+    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+} // namespace
+
+TEST_F(RendererTest, TextureDecodedAheadHasItsSizeAtOnceAndItsPixelsWhenFirstDrawn) {
+    Image direct = frame(drawing(TextureCache::instance().addImage("quadrants.png")));
+    Size size = TextureCache::instance().addImage("quadrants.png")->getContentSize();
+    TextureCache::instance().removeAllTextures();
+    AutoreleasePool::instance().drain();
+
+    Texture2D* ahead = TextureCache::instance().addImageDecodedAhead("quadrants.png");
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(ahead->getContentSize(), size);
+    EXPECT_TRUE(ahead->isUploadPending()) << "nothing but a draw or spare time uploads it";
+    EXPECT_EQ(TextureCache::instance().addImage("quadrants.png"), ahead) << "one texture per file";
+    // Lost and made again before it was ever drawn: it still has everything to come.
+    view->destroyContext();
+    ASSERT_TRUE(view->recreateContext());
+    EXPECT_TRUE(ahead->isUploadPending());
+    EXPECT_EQ(frame(drawing(ahead)).rgba, direct.rgba); // waits for the decode if it still runs
+    EXPECT_FALSE(ahead->isUploadPending());
+    EXPECT_EQ(TextureCache::instance().countUploadsPending(), 0u);
+}
+
+TEST_F(RendererTest, SpareTimeUploadsDecodedTexturesThatFitAndNoOthers) {
+    TextureCache& cache = TextureCache::instance();
+    Texture2D* ahead = cache.addImageDecodedAhead("quadrants.png");
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(cache.uploadDecodedTextures(0), 0) << "no spare time, no upload";
+    waitForDecode(*ahead);
+    EXPECT_EQ(cache.uploadDecodedTextures(0), 0);
+    EXPECT_TRUE(ahead->isUploadPending());
+    EXPECT_EQ(cache.uploadDecodedTextures(1.0), 1);
+    EXPECT_FALSE(ahead->isUploadPending());
+    EXPECT_EQ(cache.countUploadsPending(), 0u);
+    Image uploaded = frame(drawing(ahead));
+    cache.removeAllTextures();
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(uploaded.rgba, frame(drawing(cache.addImage("quadrants.png"))).rgba);
+}
+
+TEST_F(RendererTest, ImageWhosePixelsTurnOutDamagedIsLoggedAndDrawsNothing) {
+    // A whole header, then the data cut short: the size is known, the pixels never come.
+    std::filesystem::path dir = freshFolder("damaged_pixels");
+    auto whole = FileUtils::readFile(FileUtils::instance().fullPathFor("quadrants.png"));
+    ASSERT_TRUE(whole && whole->size() > 60);
+    std::ofstream(dir / "cut.png", std::ios::binary).write(reinterpret_cast<const char*>(whole->data()), 60);
+    std::string errors;
+    setLogSink([&](LogPriority, std::string_view, std::string_view message) { errors.append(message); });
+    Texture2D* cut = TextureCache::instance().addImageDecodedAhead((dir / "cut.png").string());
+    ASSERT_NE(cut, nullptr);
+    EXPECT_GT(cut->getPixelsWide(), 0);
+    setup.clearRed = 1; // drawn as nothing: the window keeps its clear colour
+    Image drawn = frame(drawing(cut));
+    setLogSink({});
+    EXPECT_FALSE(cut->isUploadPending());
+    EXPECT_EQ(cut->getName(), 0u);
+    Pixel centre = pixelAt(drawn, 32, 32);
+    EXPECT_TRUE(near(centre, {255, 0, 0, 255})) << centre.r << "," << centre.g << "," << centre.b;
+    EXPECT_NE(errors.find("cut.png"), std::string::npos) << errors;
+    // A file that is not a PNG at all gives no texture.
+    EXPECT_EQ(TextureCache::instance().addImageDecodedAhead("damaged.png"), nullptr);
+}
+
+TEST_F(RendererTest, LostContextReloadsEachTextureFromItsFileNotFromAKeptCopy) {
+    // The file changes on disk after loading; what comes back after the loss is what the file
+    // holds now, so no decoded copy was kept in memory.
+    std::filesystem::path dir = freshFolder("reload_from_file");
+    Image red = Image::blank(8, 8), blue = Image::blank(8, 8);
+    for (std::size_t i = 0; i < red.rgba.size(); i += 4) {
+        red.rgba[i] = 255, red.rgba[i + 3] = 255;
+        blue.rgba[i + 2] = 255, blue.rgba[i + 3] = 255;
+    }
+    for (TextureLoading loading : {TextureLoading::Now, TextureLoading::DecodedAhead}) {
+        SCOPED_TRACE(static_cast<int>(loading));
+        std::string path = (dir / "swatch.png").string();
+        ASSERT_TRUE(writeRgbaPng(path, red));
+        Texture2D* texture = loading == TextureLoading::Now
+                                 ? TextureCache::instance().addImage(path)
+                                 : TextureCache::instance().addImageDecodedAhead(path);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_TRUE(near(pixelAt(frame(drawing(texture)), 32, 32), {255, 0, 0, 255}));
+        ASSERT_TRUE(writeRgbaPng(path, blue));
+        view->destroyContext();
+        ASSERT_TRUE(view->recreateContext());
+        EXPECT_TRUE(near(pixelAt(frame(drawing(texture)), 32, 32), {0, 0, 255, 255}));
+        TextureCache::instance().removeAllTextures();
+        AutoreleasePool::instance().drain();
+    }
 }

@@ -127,6 +127,38 @@ TEST_F(SpriteSheetTest, EveryFormatReadsTheSameFrames) {
     }
 }
 
+TEST_F(SpriteSheetTest, SheetDecodedAheadHasEveryFrameAtOnceAndDrawsTheSamePictures) {
+    SpriteFrameCache& cache = SpriteFrameCache::instance();
+    cache.addSpriteFramesWithFile("packer/packed.plist");
+    std::vector<std::string> names = {"flag.png", "bar.png", "ring.png", "arrow.png", "block.png"};
+    std::vector<Image> pictures;
+    for (const std::string& name : names) {
+        pictures.push_back(drawFrame(*cache.spriteFrameByName(name), {3, 1}, SpriteFlip::None));
+    }
+    cache.removeSpriteFrames();
+    TextureCache::instance().removeAllTextures();
+    AutoreleasePool::instance().drain();
+
+    cache.addSpriteFramesWithFile("packer/packed.plist", TextureLoading::DecodedAhead);
+    std::size_t count = cache.count();
+    EXPECT_EQ(TextureCache::instance().countUploadsPending(), 1u);
+    // Every frame is there by name while the texture's pixels are still on their way.
+    for (const std::string& name : names) {
+        SpriteFrame* frame = cache.spriteFrameByName(name);
+        ASSERT_NE(frame, nullptr) << name;
+        EXPECT_TRUE(frame->getTexture()->isUploadPending()) << name;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_TRUE(samePicture(drawFrame(*cache.spriteFrameByName(names[i]), {3, 1}, SpriteFlip::None),
+                                pictures[i]));
+    }
+    EXPECT_EQ(TextureCache::instance().countUploadsPending(), 0u);
+    // Adding it again, either way, changes nothing.
+    cache.addSpriteFramesWithFile("packer/packed.plist");
+    EXPECT_EQ(cache.count(), count);
+}
+
 TEST_F(SpriteSheetTest, RemovingASheetRemovesOnlyItsFrames) {
     SpriteFrameCache& cache = SpriteFrameCache::instance();
     cache.addSpriteFramesWithFile("packer/format0.plist");

@@ -1,2 +1,2 @@
 pkg_check_modules(PIM_SDL2 REQUIRED IMPORTED_TARGET sdl2)
-target_link_libraries(pim_engine PUBLIC PkgConfig::PIM_SDL2)
+target_link_libraries(pim_engine_desktop PUBLIC PkgConfig::PIM_SDL2)
