@@ -46,8 +46,10 @@ bool Sprite::init() {
     return true;
 }
 
+// The initialisers with an image run this class's own plain initialisation, not an override: a
+// subclass's init() is free to start from a frame without calling itself again.
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    if (!init()) {
+    if (!Sprite::init()) {
         return false;
     }
     texture_ = texture;
@@ -56,7 +58,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
 }
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
-    if (frame == nullptr || !init()) {
+    if (frame == nullptr || !Sprite::init()) {
         return false;
     }
     setDisplayFrame(frame);

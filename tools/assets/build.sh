@@ -1,8 +1,9 @@
 #!/bin/sh
 # Rebuilds every asset of the game into assets/ (sheets for iphonehd/ and
 # iphone/, STAGE.plist, particles, sounds, font) and the preview pictures into
-# tools/assets/out/. Needs node and npm, sox, lame, fonts-mplus and Debian's
-# python3 with fonttools (apt-get install nodejs npm sox lame fonts-mplus fonttools).
+# tools/assets/out/. Needs node and npm, sox, lame, mpg123, fonts-mplus and
+# Debian's python3 with fonttools
+# (apt-get install nodejs npm sox lame mpg123 fonts-mplus python3-fonttools).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)

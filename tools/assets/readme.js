@@ -3,6 +3,7 @@
 // room and the licences.
 
 const { LIMITS } = require('./lib/legibility');
+const { TARGETS, TOLERANCE, PEAK_CEILING } = require('./sounds');
 
 function readme(rooms) {
   const ideas = rooms.map((r, i) => {
@@ -29,7 +30,7 @@ the game only copies these files.
 
 ## Rebuilding
 
-\`tools/assets/build.sh\` rebuilds all of it (node and npm, sox, lame,
+\`tools/assets/build.sh\` rebuilds all of it (node and npm, sox, lame, mpg123,
 fonts-mplus and Debian's python3 with fonttools are needed; the npm packages
 are pinned by \`tools/assets/package-lock.json\`). The same sources give the same
 bytes. It also writes preview pictures into \`tools/assets/out/\` (not kept in
@@ -44,7 +45,8 @@ the game tints it yellow (255, 255, 0) while the guard sees nothing and red
 (255, 0, 0) once it sees the agent; \`tools/assets/lib/legibility.js\`
 composites both over every pixel of every floor tile, desk, crate stack, table
 and door leaf, at every opacity inside the cone, and takes the worst CIEDE2000
-difference between the two. It also takes the worst difference between the
+difference between the two, on the frames as they come out of the packed
+sheets of both resource directories. It also takes the worst difference between the
 guard's outline (the rim of its silhouette, every walk frame) and any floor
 pixel. Limits: on floor tiles ${LIMITS.floor.cone} for the cone and ${LIMITS.floor.outline} for the outline
 (so no floor area may be red, orange or yellow); on furniture and door leaves
@@ -54,6 +56,34 @@ and its second copy must keep clear of the pause button.
 
 Where to change what: \`tools/assets/art/\` (pictures), \`tools/assets/rooms.js\`
 (rooms), \`tools/assets/sounds.js\` (music and effects), \`tools/assets/font.py\`.
+
+## Sound
+
+Every sound is a mono MP3 at 22 050 Hz, encoded by lame in average-bitrate
+mode, which writes the LAME header frame with the encoder delay and padding.
+With them mpg123, the decoder of SDL_mixer as the game links it, returns
+exactly the samples that were encoded: the three music tracks, each eight bars,
+loop sample-exactly (no silence at the wrap), and effects start at once.
+\`tools/assets/sounds.js\` decodes every file again with mpg123 and stops if one
+comes back longer or shorter; the assets tests play the loops through
+SDL_mixer across the wrap.
+
+Loudness (ITU-R BS.1770-4 integrated loudness with its gating, measured on the
+file's one channel, so a stereo meter reads 3 LU more for a mono file played on
+both speakers; a sound shorter than 400 ms is measured as one block):
+
+| Files | Target |
+|---|---|
+| BGM_Title, BGM_InGame, BGM_Result | ${TARGETS.music} LUFS |
+| SE_Alarm (the loudest sound, 4 LU over the music) | ${TARGETS.alarm} LUFS |
+| Jingle_Congratulation | ${TARGETS.fanfare} LUFS |
+| SE_Enter, SE_DoorOpen, SE_DoorClose | ${TARGETS.effect} LUFS |
+| SE_FootL, SE_FootR (five a second while walking) | ${TARGETS.footstep} LUFS |
+
+Each file lands within ${TOLERANCE} LU of its target (so the music tracks lie within
+1 dB of each other) with every decoded sample below ${PEAK_CEILING} dBFS, or the build
+stops. To measure the files as they are: \`node tools/assets/lib/loudness.js\`
+(decodes each MP3 with mpg123 and prints its samples, LUFS, RMS and peak).
 
 ## The stage file
 

@@ -1,6 +1,9 @@
 'use strict';
 // Composes the music and the sound effects, writes them as WAV into a work
-// folder and encodes them to MP3 with lame (mono; music 48 kbit/s, effects 32).
+// folder, brings each to its loudness and encodes it to MP3 with lame (mono;
+// music about 48 kbit/s, effects 32), then decodes every file again with mpg123
+// and stops if one does not come back sample for sample as long as it went in,
+// off its loudness target or too near full scale.
 // Usage: node sounds.js OUT_DIR
 
 const fs = require('fs');
@@ -8,6 +11,7 @@ const path = require('path');
 const os = require('os');
 const { execFileSync } = require('child_process');
 const { Track, noteFreq } = require('./lib/synth');
+const { measure, readWav, decodeMp3 } = require('./lib/loudness');
 
 // ---- music helpers ---------------------------------------------------------
 
@@ -188,18 +192,51 @@ function jingle() {
 
 // ---- encoding --------------------------------------------------------------
 
+// Loudness targets in LUFS, measured on the one channel of the file (a stereo
+// meter reads a mono file played on both speakers 3 LU higher). The music sits
+// at one level; the alarm is the loudest sound, 4 LU over the music; the
+// fanfare a little over it; doors and the button at the music's level;
+// footsteps, heard five times a second while walking, under it.
+const MUSIC = -19;
+const TARGETS = {
+  music: MUSIC,
+  alarm: MUSIC + 4,
+  fanfare: MUSIC + 2,
+  effect: MUSIC,
+  footstep: MUSIC - 4,
+};
+// Every file lands within this of its target, and no decoded sample comes
+// nearer full scale than the peak ceiling (dBFS).
+const TOLERANCE = 0.5;
+const PEAK_CEILING = -0.5;
+
 const SOUNDS = [
-  { name: 'BGM_Title', make: bgmTitle, kbps: 48, music: true },
-  { name: 'BGM_InGame', make: bgmInGame, kbps: 48, music: true },
-  { name: 'BGM_Result', make: bgmResult, kbps: 48, music: true },
-  { name: 'SE_Enter', make: seEnter, kbps: 32 },
-  { name: 'SE_Alarm', make: seAlarm, kbps: 32 },
-  { name: 'SE_DoorOpen', make: seDoorOpen, kbps: 32 },
-  { name: 'SE_DoorClose', make: seDoorClose, kbps: 32 },
-  { name: 'SE_FootL', make: () => seFoot(21, 1.0), kbps: 32 },
-  { name: 'SE_FootR', make: () => seFoot(22, 0.9), kbps: 32 },
-  { name: 'Jingle_Congratulation', make: jingle, kbps: 48 },
+  { name: 'BGM_Title', make: bgmTitle, kbps: 48, music: true, level: 'music' },
+  { name: 'BGM_InGame', make: bgmInGame, kbps: 48, music: true, level: 'music' },
+  { name: 'BGM_Result', make: bgmResult, kbps: 48, music: true, level: 'music' },
+  { name: 'SE_Enter', make: seEnter, kbps: 32, level: 'effect' },
+  { name: 'SE_Alarm', make: seAlarm, kbps: 32, level: 'alarm' },
+  { name: 'SE_DoorOpen', make: seDoorOpen, kbps: 32, level: 'effect' },
+  { name: 'SE_DoorClose', make: seDoorClose, kbps: 32, level: 'effect' },
+  { name: 'SE_FootL', make: () => seFoot(21, 1.0), kbps: 32, level: 'footstep' },
+  { name: 'SE_FootR', make: () => seFoot(22, 0.9), kbps: 32, level: 'footstep' },
+  { name: 'Jingle_Congratulation', make: jingle, kbps: 48, level: 'fanfare' },
 ];
+
+// Encodes with lame in average-bitrate mode, which always writes the LAME
+// header frame (a constant-bitrate frame this small has no room for it): the
+// encoder delay and padding in it let mpg123, the decoder the game's audio
+// library uses, return exactly the samples that went in, so the music loops
+// without a gap. Decodes the result again with mpg123 to prove it.
+function encode(wav, mp3, kbps, work) {
+  execFileSync('lame', ['--quiet', '-m', 'm', '--abr', String(kbps), '--resample', '22.05', '--noreplaygain', wav, mp3]);
+  return decodeMp3(mp3, work);
+}
+
+function dB(v) {
+  const r = Math.round(v * 10) / 10 || 0;
+  return `${r >= 0 ? '+' : ''}${r.toFixed(1)}`;
+}
 
 function main(outDir) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'pim-sounds-'));
@@ -214,12 +251,35 @@ function main(outDir) {
     // -R keeps sox repeatable, -D turns dither off.
     const n = `${track.length}s`;
     const fx = s.music ? ['repeat', '1', 'reverb', '25', '50', '60', 'channels', '1', 'trim', n, n] : [];
-    execFileSync('sox', ['-R', '-D', raw, wav, ...fx, 'gain', '-n', '-1']);
+    execFileSync('sox', ['-R', '-D', raw, wav, ...fx, 'gain', '-n', '-1'], { stdio: ['ignore', 'ignore', 'ignore'] });
+    const source = readWav(wav);
+    if (source.x.length !== track.length) throw new Error(`${s.name}: ${source.x.length} samples made of ${track.length}`);
+    // Level: the gain that brings the sound to its target, corrected once by
+    // what the encoded file measures.
+    const target = TARGETS[s.level];
     const mp3 = path.join(outDir, `${s.name}.mp3`);
-    execFileSync('lame', ['--quiet', '-m', 'm', '--cbr', '-b', String(s.kbps), '--resample', '22.05', '--noreplaygain', wav, mp3]);
-    console.log(`sound ${s.name}.mp3 ${fs.statSync(mp3).size} bytes`);
+    let gain = target - measure(source.x, source.rate).integrated;
+    let decoded;
+    let got;
+    for (let pass = 0; pass < 2; pass++) {
+      const level = path.join(work, `${s.name}.level.wav`);
+      execFileSync('sox', ['-R', '-D', wav, level, 'gain', gain.toFixed(2)]);
+      decoded = encode(level, mp3, s.kbps, work);
+      got = measure(decoded.x, decoded.rate);
+      if (Math.abs(got.integrated - target) <= TOLERANCE / 2) break;
+      gain += target - got.integrated;
+    }
+    if (decoded.x.length !== track.length) {
+      throw new Error(`${s.name}.mp3 decodes to ${decoded.x.length} samples, not its ${track.length}`);
+    }
+    if (Math.abs(got.integrated - target) > TOLERANCE) throw new Error(`${s.name}.mp3 is at ${got.integrated.toFixed(2)} LUFS, not ${target}`);
+    if (got.peak > PEAK_CEILING) throw new Error(`${s.name}.mp3 peaks at ${got.peak.toFixed(2)} dBFS at ${target} LUFS`);
+    console.log(`sound ${s.name}.mp3 ${fs.statSync(mp3).size} bytes, ${decoded.x.length} samples, `
+      + `${got.integrated.toFixed(1)} LUFS (${dB(got.integrated - MUSIC)} LU against the music), RMS ${got.rms.toFixed(1)} dBFS, peak ${got.peak.toFixed(1)} dBFS`);
   }
   fs.rmSync(work, { recursive: true, force: true });
 }
 
-main(process.argv[2] || path.join(__dirname, '..', '..', 'assets'));
+if (require.main === module) main(process.argv[2] || path.join(__dirname, '..', '..', 'assets'));
+
+module.exports = { TARGETS, TOLERANCE, PEAK_CEILING, MUSIC };

@@ -8,6 +8,7 @@
 #include "engine/base/String.h"
 #include "engine/storage/PlistReader.h"
 #include "stage/definition/StageDefinition.h"
+#include "stage/definition/StageGeometry.h"
 
 namespace roomcheck {
 
@@ -58,6 +59,7 @@ struct Room {
     }
     float startX() const { return kWidth / 2; }
     float startY() const { return entry.height + 15 * kAdjust; }
+    engine::Point start() const { return {startX(), startY()}; }
 };
 
 void checkBox(Room& room, const stagedef::BoxDefinition& def, const FrameSizes& frames, std::vector<Fault>& faults) {
@@ -66,17 +68,10 @@ void checkBox(Room& room, const stagedef::BoxDefinition& def, const FrameSizes& 
     const float cx = def.x * room.units.position;
     const float cy = def.y * room.units.position;
     const Rect sprite{cx - size.width / 2, cy - size.height / 2, cx + size.width / 2, cy + size.height / 2};
-    // The box blocks a rectangle wider than its picture: a desk (type 1) reaches a tenth of its width
-    // further towards its wall, every other box a fifth further on both sides.
-    Rect block = sprite;
-    if (def.type == 1 && cx < kWidth / 2) {
-        block.x0 -= 0.1f * size.width;
-    } else if (def.type == 1) {
-        block.x1 += 0.1f * size.width;
-    } else {
-        block.x0 -= 0.2f * size.width;
-        block.x1 += 0.2f * size.width;
-    }
+    // The box blocks a rectangle wider than its picture, as the room reckons it.
+    const engine::Rect blocked = stagedef::boxBlock({sprite.x0, sprite.y0, size.width, size.height}, def.type == 1,
+                                                    def.type == 1 && cx < kWidth / 2);
+    const Rect block{blocked.getMinX(), blocked.getMinY(), blocked.getMaxX(), blocked.getMaxY()};
     auto fault = [&](const std::string& what) { faults.push_back({where, what}); };
     if (!sprite.inside(room.bounds())) fault(format("stands outside the room (centre %.0f,%.0f)", cx, cy));
     if (block.overlaps(room.entryBlock())) fault("stands on the entry gate");
@@ -92,17 +87,6 @@ float facingOf(int direction) {
     case 3: return 0;
     default: return 180;
     }
-}
-
-// What the room's sight test gives for a guard at (gx, gy) with rotation `rotation`.
-bool guardSees(float gx, float gy, float rotation, float px, float py) {
-    const float d = std::hypot(gx - px, gy - py);
-    if (d < 15 * kAdjust) return true;
-    if (d >= 73 * kAdjust) return false;
-    const float bearing = std::atan2(gx - px, gy - py) * 57.29578f + 180;
-    const int facing = static_cast<int>(rotation + 360) % 360;
-    const float diff = std::fabs(bearing - static_cast<float>(facing));
-    return diff < 31 || diff > 329;
 }
 
 void checkGuard(const Room& room, const stagedef::GuardDefinition& def, const std::string& where,
@@ -135,7 +119,7 @@ void checkGuard(const Room& room, const stagedef::GuardDefinition& def, const st
                          (box.sprite.y0 + box.sprite.y1) / 2));
         }
     }
-    if (guardSees(gx, gy, facingOf(def.direction), room.startX(), room.startY())) fault("sees the start point");
+    if (stagedef::guardSees({gx, gy}, facingOf(def.direction), room.start(), kAdjust)) fault("sees the start point");
 }
 
 void checkCamera(const Room& room, const stagedef::CameraDefinition& def, const std::string& where,
@@ -148,10 +132,7 @@ void checkCamera(const Room& room, const stagedef::CameraDefinition& def, const 
     const float cy = def.y * room.units.cameraY;
     if (!room.bounds().contains(cx, cy)) fault(format("stands outside the room (%.0f,%.0f)", cx, cy));
     const float rotation = def.startAngle + 90 + (cx < kWidth / 2 ? 0 : 180);
-    const float u = (rotation - 90) * 0.017453292f;
-    const float discX = cx + 75 * kAdjust * std::cos(u);
-    const float discY = cy - 75 * kAdjust * std::sin(u);
-    if (std::hypot(discX - room.startX(), discY - room.startY()) < 25 * kAdjust) fault("sees the start point");
+    if (stagedef::cameraSees({cx, cy}, rotation, room.start(), kAdjust)) fault("sees the start point");
 }
 
 // The entries' own faults (keys, frames) first, then the layout of what could be read.

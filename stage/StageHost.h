@@ -1,0 +1,20 @@
+#pragma once
+
+/// What a room asks of the layer that stacks the rooms (its parent): the run's running flag, the
+/// scroll of the tower, the hand-over to the next room and the end of the run. A room whose parent
+/// is no host plays on its own and asks nothing.
+class StageHost {
+public:
+    virtual bool getIsGameRunning() = 0;
+    virtual void setIsGameRunning() = 0;
+    virtual void resetIsGameRunning() = 0;
+    /// Places every room of the tower at (0, y).
+    virtual void scrollStage(float y) = 0;
+    /// The agent has passed the door: bring up the next room.
+    virtual void standByNextStage() = 0;
+    /// The agent was caught: the run is lost.
+    virtual void gameEnd() = 0;
+
+protected:
+    ~StageHost() = default;
+};

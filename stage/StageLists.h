@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+
+#include "engine/base/Array.h"
+
+namespace stagelists {
+
+/// Calls `fn` with every item of the room's list that is a T, in list order.
+template <class T, class Fn>
+void forEach(const engine::Array* list, Fn fn) {
+    for (std::size_t i = 0; i < list->count(); ++i) {
+        if (T* item = list->objectAtIndexAs<T>(i)) {
+            fn(item);
+        }
+    }
+}
+
+} // namespace stagelists
