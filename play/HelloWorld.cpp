@@ -21,6 +21,17 @@ engine::Layer* HelloWorld::getGameLayer() const {
     return dynamic_cast<engine::Layer*>(getChildByTag(kGameLayerTag));
 }
 
+void HelloWorld::updateScore(float seconds) { score = seconds; }
+
+void HelloWorld::updateScore2(float room) { score2 = room; }
+
+void HelloWorld::gameEnd(bool /*cleared*/) {
+    if (isGameOver) {
+        return;
+    }
+    isGameOver = true;
+}
+
 void HelloWorld::pauseGame() {
     if (pauseLayer) {
         pauseLayer->setVisible(true);

@@ -19,6 +19,15 @@ public:
     /// Shows the pause screen and freezes the game: director and music paused.
     void pauseGame();
 
+    /// The run time in seconds, as the time label shows it.
+    virtual void updateScore(float seconds);
+    /// The room in play, as the room counter shows it.
+    virtual void updateScore2(float room);
+    /// Ends the run (cleared or lost) once; a second end of the same run changes nothing.
+    virtual void gameEnd(bool cleared);
+    float getScore() const { return score; }
+    float getScore2() const { return score2; }
+
     virtual _GameMode getGameMode() { return gameMode; }
     virtual engine::Layer* getPauseLayer() { return pauseLayer; }
     virtual bool getIsGameStart() { return isGameStart; }
@@ -50,6 +59,8 @@ protected:
     engine::Layer* pauseLayer = nullptr;
     bool isGameStart = false;
     bool isGameOver = false;
+    float score = 0;
+    float score2 = 0;
 
     static HelloWorld* sharedInstance;
 };
