@@ -24,8 +24,7 @@ namespace {
 bool gRandomSeeded = false;
 
 bool isIPhone() {
-    engine::Application* application = engine::Application::instance();
-    return application && application->getTargetPlatform() == engine::TargetPlatform::IPhone;
+    return CommonFunction::getTargetPlatform() == engine::TargetPlatform::IPhone;
 }
 
 struct Ratios {
@@ -137,6 +136,11 @@ float CommonFunction::getValueOnScale(float value) {
 bool CommonFunction::isOrientationPortrait() {
     engine::Size window = engine::Director::instance().getWinSize();
     return window.width < window.height;
+}
+
+engine::TargetPlatform CommonFunction::getTargetPlatform() {
+    engine::Application* application = engine::Application::instance();
+    return application ? application->getTargetPlatform() : engine::TargetPlatform::Linux;
 }
 
 engine::String* CommonFunction::getFormatTimerString(float seconds) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/director/Application.h"
 
 namespace engine {
 class Animate;
@@ -41,6 +42,8 @@ public:
     static float getValueOnScale(float value);
     /// Whether the window is strictly narrower than tall.
     static bool isOrientationPortrait();
+    /// The kind of device the application reports (Linux when there is no application).
+    static engine::TargetPlatform getTargetPlatform();
 
     /// The score clock "seconds:hundredths", such as 12:50 (autoreleased).
     static engine::String* getFormatTimerString(float seconds);

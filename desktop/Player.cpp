@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +84,23 @@ int Player::run(const LaunchSettings& settings) {
     return failed_ ? 1 : diverged_ ? 3 : 0;
 }
 
+void Player::reportScriptWarnings() const {
+    for (const std::string& warning : script_.warnings()) {
+        std::fprintf(stderr, "pim: %s: %s\n", options_.input.c_str(), warning.c_str());
+    }
+    const auto& events = script_.events();
+    auto late = std::find_if(events.begin(), events.end(), [this](const engine::ScriptEvent& event) {
+        return frameLimit_ >= 0 && event.frame >= frameLimit_;
+    });
+    if (late != events.end()) {
+        std::fprintf(stderr,
+                     "pim: %s: line %d: frame %ld is past the last frame of this run (%ld frames); %zu "
+                     "events do not run\n",
+                     options_.input.c_str(), late->line, late->frame, frameLimit_,
+                     static_cast<std::size_t>(events.end() - late));
+    }
+}
+
 bool Player::openStore(const GamePaths& paths) {
     // Opened before the game starts, so that a damaged or unreadable store is reported first.
     GameLauncher::usePaths(paths);
@@ -122,6 +140,7 @@ int Player::setUp(const LaunchSettings& settings) {
     } else if (options_.headless) {
         frameLimit_ = script_.lastFrame() >= 0 ? script_.lastFrame() + 1 : kDefaultHeadlessFrames;
     }
+    reportScriptWarnings();
     if (!options_.hostLog.empty() && !engine::openHostLog(options_.hostLog)) {
         return 2;
     }
@@ -264,7 +283,9 @@ void Player::applyScriptEvent(const engine::ScriptEvent& event) {
         }
         break;
     case Kind::Shot:
-        writeScreenshot(event.file);
+        if (!writeScreenshot(event.file)) {
+            failed_ = true;
+        }
         break;
     case Kind::Check:
         checkState(event);
@@ -282,12 +303,14 @@ void Player::checkState(const engine::ScriptEvent& event) {
         return;
     }
     char now[17], recorded[17];
-    std::string since = lastMatchedFrame_ < 0 ? "from the start"
-                                              : "after frame " + std::to_string(lastMatchedFrame_) + ", still equal";
+    std::string since = lastMatchedFrame_ < 0
+                            ? "from the start"
+                            : "after frame " + std::to_string(lastMatchedFrame_) + ", still equal";
     std::fprintf(stderr,
                  "pim: %s: the run no longer goes as recorded: the state first differs at frame %ld (%s), "
                  "hash %s where the recording has %s (line %d)\n",
-                 options_.input.c_str(), event.frame, since.c_str(), engine::formatStateHash(hash, now).data(),
+                 options_.input.c_str(), event.frame, since.c_str(),
+                 engine::formatStateHash(hash, now).data(),
                  engine::formatStateHash(event.hash, recorded).data(), event.line);
     diverged_ = true;
 }

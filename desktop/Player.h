@@ -42,6 +42,8 @@ private:
 
     int setUp(const LaunchSettings& settings);
     void tearDown();
+    /// Says on stderr what of the script looks wrong or will not run.
+    void reportScriptWarnings() const;
     /// Opens the saved data; false (said on stderr) when another player owns the directory.
     bool openStore(const GamePaths& paths);
     /// Closes the saved data; values that could not be saved make the run fail.

@@ -1,45 +1,390 @@
 #include "play/HelloWorld.h"
 
+#include <cmath>
+#include <initializer_list>
+
+#include "app/CommonFunction.h"
+#include "app/FontNames.h"
+#include "app/MenuButton.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/FadeActions.h"
+#include "engine/actions/IntervalAction.h"
+#include "engine/actions/Repeat.h"
+#include "engine/actions/Sequence.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
+#include "engine/director/Transition.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/storage/UserDefault.h"
+#include "native/NativeInterface.h"
+#include "save/PrivateUserDefault.h"
+#include "screens/ClearLayer.h"
+#include "screens/TitleLayer.h"
+
+namespace {
+
+constexpr const char* kSecondsUnit = "秒";
+constexpr const char* kRoomsUnit = "/15";
+constexpr const char* kClockKey = "clockUpdate";
+constexpr const char* kUpdateKey = "update";
+constexpr int kBestRanks = 3;
+
+void playEnterSound() {
+    CommonFunction::myEffectPlayWithFile("SE_Enter.mp3");
+}
+
+engine::TargetPlatform platform() {
+    return CommonFunction::getTargetPlatform();
+}
+
+} // namespace
 
 HelloWorld* HelloWorld::sharedInstance = nullptr;
+
+engine::Scene* HelloWorld::sceneWithGameMode(_GameMode mode, bool continueRun) {
+    engine::Scene* scene = engine::Scene::create();
+    if (HelloWorld* layer = createWithGameMode(mode, continueRun)) {
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+HelloWorld* HelloWorld::createWithGameMode(_GameMode mode, bool continueRun) {
+    return engine::createAutoreleased<HelloWorld>(&HelloWorld::initWithGameMode, mode, continueRun);
+}
 
 HelloWorld::~HelloWorld() {
     if (sharedInstance == this) {
         sharedInstance = nullptr;
     }
-    if (pauseLayer) {
-        pauseLayer->release();
-    }
 }
 
-HelloWorld* HelloWorld::sharedHelloWorldLayer() { return sharedInstance; }
+HelloWorld* HelloWorld::sharedHelloWorldLayer() {
+    return sharedInstance;
+}
 
 engine::Layer* HelloWorld::getGameLayer() const {
     return dynamic_cast<engine::Layer*>(getChildByTag(kGameLayerTag));
 }
 
-void HelloWorld::updateScore(float seconds) { score = seconds; }
+engine::Layer* HelloWorld::getInputLayer() const {
+    engine::Layer* stages = getGameLayer();
+    return stages ? dynamic_cast<engine::Layer*>(stages->getChildByTag(kInputLayerTag)) : nullptr;
+}
 
-void HelloWorld::updateScore2(float room) { score2 = room; }
+engine::Menu* HelloWorld::pauseButtonMenu() const {
+    return dynamic_cast<engine::Menu*>(getChildByTag(kPauseMenuTag));
+}
 
-void HelloWorld::gameEnd(bool /*cleared*/) {
-    if (isGameOver) {
-        return;
+bool HelloWorld::initWithGameMode(_GameMode mode, bool continueRun) {
+    (void)continueRun;
+    if (!engine::Layer::init()) {
+        return false;
     }
-    isGameOver = true;
+    sharedInstance = this;
+    gameMode = mode;
+    score = 0;
+    isGameStart = false;
+    isGameOver = false;
+    buildScoreFrames();
+    buildPauseScreen();
+    // The overlay appears with the first frame in which the scene runs.
+    runAction(engine::Sequence::create({engine::CallFunc::create([this] { gameTapStart(); })}));
+    return true;
+}
+
+void HelloWorld::buildScoreFrames() {
+    engine::Size window = engine::Director::instance().getWinSize();
+    float s = CommonFunction::getScaleRate();
+    float a = CommonFunction::getAdjustRate();
+    float margin = 10 * a;
+
+    engine::Rect timeBox(static_cast<float>(0.975 * window.width), window.height - margin, 0, 0);
+    float y1 = window.height - margin;
+    if (engine::Sprite* frame = engine::Sprite::createWithSpriteFrameName("main_frame_score.png")) {
+        frame->setScale(s);
+        frame->setAnchorPoint(engine::Point(1.0f, 0.5f));
+        y1 = window.height - 0.5f * frame->boundingBox().size.height - margin;
+        frame->setPosition(static_cast<float>(0.975 * window.width), y1);
+        addChild(frame, 7, kScoreFrameTag);
+        timeBox = frame->boundingBox();
+    }
+    scoreLabel = engine::Label::create(
+        engine::String::createWithFormat("000.00%s", kSecondsUnit)->getCString(), kFontNames[0], 22 * a);
+    scoreLabel->setAnchorPoint(engine::Point(0.5f, 0.5f));
+    scoreLabel->setPosition(timeBox.getMidX(), y1);
+    addChild(scoreLabel.get(), 8, kScoreLabelTag);
+    updateScore(0);
+
+    // The counter sits halfway between the pause button's centre and the time frame; the button's
+    // centre is taken in its own unscaled space.
+    engine::MenuItemSprite* pause =
+        createButton("main_frame_pause.png", s, [this](engine::Ref*) { pauseTouched(); });
+    float pauseMidX = pause ? pause->getContentSize().width / 2 : 0;
+    engine::Menu* pauseMenuNode = createMenuAt(pause, engine::Point(30 * a, y1));
+    addChild(pauseMenuNode, 500, kPauseMenuTag);
+    pauseMenuNode->setTouchEnabled(false);
+
+    float x2 = (pauseMidX + timeBox.getMinX()) / 2;
+    float y2 = y1;
+    engine::Rect roomBox(x2, y2, 0, 0);
+    if (engine::Sprite* frame = engine::Sprite::createWithSpriteFrameName("main_frame_score.png")) {
+        frame->setScale(s);
+        frame->setAnchorPoint(engine::Point(0.5f, 0.5f));
+        y2 = window.height - 0.5f * frame->boundingBox().size.height - margin;
+        frame->setPosition(x2, y2);
+        addChild(frame, 7, kScoreFrameTag);
+        roomBox = frame->boundingBox();
+    }
+    scoreLabel2 = engine::Label::create(engine::String::createWithFormat("12%s", kRoomsUnit)->getCString(),
+                                        kFontNames[0], 22 * a);
+    scoreLabel2->setAnchorPoint(engine::Point(0.5f, 0.5f));
+    scoreLabel2->setPosition(roomBox.getMidX(), y2);
+    addChild(scoreLabel2.get(), 11, kRoomLabelTag);
+    updateScore2(1);
+}
+
+void HelloWorld::buildPauseScreen() {
+    engine::Size window = engine::Director::instance().getWinSize();
+    float s = CommonFunction::getScaleRate();
+    float a = CommonFunction::getAdjustRate();
+    engine::Layer* screen = engine::Layer::create();
+    engine::Point centre(0.5f * window.width, 0.5f * window.height);
+    if (engine::Sprite* board = engine::Sprite::createWithSpriteFrameName("main_pause.png")) {
+        board->setScale(s);
+        board->setPosition(centre);
+        screen->addChild(board, 501, kPauseLayerTag);
+    }
+    engine::Menu* buttons = engine::Menu::create(
+        {createButton("main_btn_backgame.png", s, [this](engine::Ref*) { restartTouched(); }),
+         createButton("main_btn_backtitle.png", s, [this](engine::Ref*) { titleTouched(); }),
+         createButton("main_btn_moreapps.png", s, [this](engine::Ref*) { moreAppsTouched(); })});
+    buttons->alignItemsVerticallyWithPadding(15 * a);
+    buttons->setPosition(centre);
+    screen->addChild(buttons, 501, kPauseLayerTag);
+    addChild(screen, 501, kPauseLayerTag);
+    pauseLayer = screen;
+    screen->setVisible(false);
+}
+
+void HelloWorld::onEnter() {
+    engine::Layer::onEnter();
+    NativeInterface::showAd(true);
+    NativeInterface::showHouseAd(false);
+    NativeInterface::showGenuineAd(false);
+    NativeInterface::genuineAdPreparation();
+    NativeInterface::showIconAd(0);
+    CommonFunction::myBackgroundMusicPlayWithFile("BGM_InGame.mp3", true);
+}
+
+void HelloWorld::onExit() {
+    engine::Layer::onExit();
+}
+
+void HelloWorld::update(float dt) {
+    (void)dt;
+}
+
+void HelloWorld::clockUpdate(float dt) {
+    (void)dt;
+}
+
+void HelloWorld::gameTapStart() {
+    engine::Size window = engine::Director::instance().getWinSize();
+    float s = CommonFunction::getScaleRate();
+    addChild(engine::LayerColor::create({0, 0, 0, 128}, window.width, window.height), 502, kDimTag);
+    // Petals drift down over the dimmed room while the game waits for the first touch.
+    if (engine::ParticleSystem* petals = engine::ParticleSystem::create("flower_particle2.plist")) {
+        petals->setScale(s);
+        petals->setPosition(window.width / 2, window.height + 20);
+        addChild(petals, 502, kPetalsTag);
+    }
+    float top = window.height / 2;
+    if (engine::Sprite* help = engine::Sprite::createWithSpriteFrameName("help_help.png")) {
+        help->setScale(s);
+        help->setPosition(window.width / 2, window.height / 2);
+        addChild(help, 503, kHelpImageTag);
+        top = help->boundingBox().getMaxY();
+    }
+    if (engine::Sprite* tap = engine::Sprite::createWithSpriteFrameName("main_taptostart.png")) {
+        tap->setScale(s);
+        tap->setAnchorPoint(engine::Point(0.5f, 0));
+        tap->setPosition(window.width / 2, top);
+        addChild(tap, 504, kTapToStartTag);
+        tap->runAction(engine::RepeatForever::create(
+            engine::Sequence::create({engine::FadeIn::create(0.5f), engine::DelayTime::create(1),
+                                      engine::FadeOut::create(0.5f), engine::DelayTime::create(1)})));
+    }
+}
+
+void HelloWorld::gameStart() {
+    for (int tag : {kTapToStartTag, kHelpImageTag, kDimTag}) {
+        if (engine::Node* child = getChildByTag(tag)) {
+            removeChild(child, true);
+        }
+    }
+    // The petals stop coming; those still falling leave on their own.
+    if (auto* petals = dynamic_cast<engine::ParticleSystem*>(getChildByTag(kPetalsTag))) {
+        petals->setAutoRemoveOnFinish(true);
+        petals->stopSystem();
+    }
+    constexpr float kFrame = 1.0f / 60;
+    schedule([this](float dt) { update(dt); }, kFrame, kUpdateKey);
+    schedule([this](float dt) { clockUpdate(dt); }, kFrame, kClockKey);
+    if (engine::Menu* menu = pauseButtonMenu()) {
+        menu->setTouchEnabled(true);
+    }
+    isGameStart = true;
+}
+
+void HelloWorld::updateScore(float seconds) {
+    score = seconds;
+    if (scoreLabel) {
+        scoreLabel->setString(
+            engine::String::createWithFormat("%0.02f%s", static_cast<double>(score), kSecondsUnit)
+                ->getCString());
+    }
+}
+
+void HelloWorld::updateScore2(float room) {
+    score2 = room;
+    if (scoreLabel2) {
+        scoreLabel2->setString(
+            engine::String::createWithFormat("%d%s", static_cast<int>(std::trunc(score2)), kRoomsUnit)
+                ->getCString());
+    }
+}
+
+void HelloWorld::pauseTouched() {
+    engine::AudioEngine::instance().pauseAllEffects();
+    playEnterSound();
+    pauseGame();
 }
 
 void HelloWorld::pauseGame() {
     if (pauseLayer) {
         pauseLayer->setVisible(true);
     }
-    if (auto* pauseMenu = dynamic_cast<engine::Menu*>(getChildByTag(kPauseMenuTag))) {
-        pauseMenu->setEnabled(false);
-        pauseMenu->setTouchEnabled(false);
+    if (engine::Menu* menu = pauseButtonMenu()) {
+        menu->setEnabled(false);
+        menu->setTouchEnabled(false);
     }
     engine::Director::instance().pause();
     engine::AudioEngine::instance().pauseBackgroundMusic();
+}
+
+void HelloWorld::restartTouched() {
+    playEnterSound();
+    engine::Director::instance().resume();
+    engine::AudioEngine::instance().resumeAllEffects();
+    if (PrivateUserDefault::getSound()) {
+        engine::AudioEngine::instance().resumeBackgroundMusic();
+    }
+    if (pauseLayer) {
+        pauseLayer->setVisible(false);
+    }
+    engine::Menu* menu = pauseButtonMenu();
+    if (menu) {
+        menu->setEnabled(true);
+    }
+    if (engine::Layer* input = getInputLayer()) {
+        input->setTouchEnabled(true);
+    }
+    if (menu) {
+        menu->setTouchEnabled(true);
+    }
+}
+
+void HelloWorld::titleTouched() {
+    playEnterSound();
+    stopAllActions();
+    isGameOver = true;
+    // Resumed first, or the fade would stand still.
+    engine::Director::instance().resume();
+    engine::Director::instance().replaceScene(engine::TransitionFade::create(0.8f, TitleLayer::scene()));
+}
+
+void HelloWorld::moreAppsTouched() {
+    playEnterSound();
+    if (platform() == engine::TargetPlatform::Android) {
+        NativeInterface::showGameFeat();
+    }
+}
+
+void HelloWorld::gameEnd(bool cleared) {
+    if (isGameOver) {
+        return;
+    }
+    isGameOver = true;
+    if (engine::Menu* menu = pauseButtonMenu()) {
+        menu->setEnabled(false);
+    }
+    if (engine::Layer* input = getInputLayer()) {
+        input->setTouchEnabled(false);
+    }
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    if (audio.isBackgroundMusicPlaying()) {
+        audio.stopBackgroundMusic();
+    }
+    runAction(
+        engine::Sequence::create({engine::DelayTime::create(1), engine::CallFunc::create([this, cleared] {
+                                      if (cleared) {
+                                          gameClear();
+                                      } else {
+                                          gameOver();
+                                      }
+                                  })}));
+}
+
+void HelloWorld::gameOver() {
+    engine::Scene* result = ClearLayer::sceneWithResult(gameMode, score, false);
+    engine::Director::instance().replaceScene(engine::TransitionMoveInT::create(0.3f, result));
+}
+
+void HelloWorld::gameClear() {
+    engine::AudioEngine::instance().stopAllEffects();
+    unschedule(kClockKey);
+    isGameOver = true;
+    if (engine::Menu* menu = pauseButtonMenu()) {
+        menu->setTouchEnabled(false);
+    }
+    if (engine::Layer* input = getInputLayer()) {
+        input->setTouchEnabled(false);
+    }
+    engine::TargetPlatform target = platform();
+    if (target == engine::TargetPlatform::Android) {
+        // Hundredths of a second, truncated.
+        NativeInterface::reportScoreAndroid(static_cast<int>(score * 100.0f));
+    }
+    if (target == engine::TargetPlatform::Android || target == engine::TargetPlatform::IPhone ||
+        target == engine::TargetPlatform::IPad) {
+        enterBestTime();
+    }
+    engine::Scene* result = ClearLayer::sceneWithResult(gameMode, score, true);
+    engine::Director::instance().replaceScene(engine::TransitionMoveInT::create(0.3f, result));
+}
+
+void HelloWorld::enterBestTime() {
+    for (int rank = 1; rank <= kBestRanks; ++rank) {
+        float old = getBestPoint(gameMode, rank);
+        // A tie goes below the older time.
+        if (!(old <= 0 || score < old)) {
+            continue;
+        }
+        setBestPoint(gameMode, rank, score);
+        float carried = old;
+        for (int below = rank + 1; below <= kBestRanks; ++below) {
+            float next = getBestPoint(gameMode, below);
+            setBestPoint(gameMode, below, carried);
+            carried = next;
+        }
+        engine::UserDefault::instance().flush();
+        return;
+    }
 }

@@ -1,14 +1,43 @@
 #pragma once
 
+#include "engine/base/Ref.h"
 #include "engine/base/String.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "save/GameMode.h"
 
-/// The layer of the game scene: the screen on which a run is played. There is at most one; other
-/// parts reach it through sharedHelloWorldLayer(). It also holds the per-mode records: small static
-/// functions that turn a mode and a record into the right saved value.
+namespace engine {
+class Menu;
+class Scene;
+} // namespace engine
+
+/// The layer of the game scene: the screen on which a run is played, with the time and the room
+/// counter, the pause button and pause screen, the tap-to-start overlay, the stage sequencer, and
+/// the end of the run. There is at most one; other parts reach it through sharedHelloWorldLayer().
+/// It also holds the per-mode records: small static functions that turn a mode and a record into
+/// the right saved value.
 class HelloWorld : public engine::Layer {
 public:
+    /// Tags of the children other code looks up.
+    static constexpr int kGameLayerTag = 1;
+    static constexpr int kScoreFrameTag = 7;
+    static constexpr int kScoreLabelTag = 8;
+    static constexpr int kRoomLabelTag = 11;
+    static constexpr int kPauseMenuTag = 500;
+    static constexpr int kPauseLayerTag = 501;
+    static constexpr int kDimTag = 502;
+    static constexpr int kHelpImageTag = 503;
+    static constexpr int kTapToStartTag = 504;
+    static constexpr int kPetalsTag = 505;
+    /// The tag of the input layer inside the stage sequencer.
+    static constexpr int kInputLayerTag = 100;
+
+    /// A new scene holding a new game layer for a run of `mode`, a continued one when
+    /// `continueRun` (autoreleased).
+    static engine::Scene* sceneWithGameMode(_GameMode mode, bool continueRun);
+    /// A new game layer, or null when it cannot be initialised (autoreleased).
+    static HelloWorld* createWithGameMode(_GameMode mode, bool continueRun);
+    bool initWithGameMode(_GameMode mode, bool continueRun);
     ~HelloWorld() override;
 
     /// The one game scene, or null.
@@ -16,20 +45,45 @@ public:
 
     /// The stage sequencer (the child with tag 1), or null.
     engine::Layer* getGameLayer() const;
+    /// The stage sequencer's input layer, or null.
+    engine::Layer* getInputLayer() const;
+
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+    virtual void clockUpdate(float dt);
+
+    /// Shows the tap-to-start overlay.
+    void gameTapStart();
+    /// Starts the run: the first touch.
+    void gameStart();
+    /// Shows the run's time in seconds.
+    void updateScore(float seconds);
+    /// Shows the room number.
+    void updateScore2(float room);
+    /// Ends the run, once; the result screen follows one second later.
+    void gameEnd(bool cleared);
+    void gameOver();
+    void gameClear();
     /// Shows the pause screen and freezes the game: director and music paused.
     void pauseGame();
 
-    /// The run time in seconds, as the time label shows it.
-    virtual void updateScore(float seconds);
-    /// The room in play, as the room counter shows it.
-    virtual void updateScore2(float room);
-    /// Ends the run (cleared or lost) once; a second end of the same run changes nothing.
-    virtual void gameEnd(bool cleared);
-    float getScore() const { return score; }
-    float getScore2() const { return score2; }
+    virtual void pauseTouched();
+    virtual void restartTouched();
+    virtual void titleTouched();
+    virtual void moreAppsTouched();
 
     virtual _GameMode getGameMode() { return gameMode; }
-    virtual engine::Layer* getPauseLayer() { return pauseLayer; }
+    virtual float getScore() { return score; }
+    virtual void setScore(float seconds) { score = seconds; }
+    virtual engine::Label* getScoreLabel() { return scoreLabel.get(); }
+    virtual void setScoreLabel(engine::Label* label) { scoreLabel = label; }
+    virtual float getScore2() { return score2; }
+    virtual void setScore2(float room) { score2 = room; }
+    virtual engine::Label* getScoreLabel2() { return scoreLabel2.get(); }
+    virtual void setScoreLabel2(engine::Label* label) { scoreLabel2 = label; }
+    virtual engine::Layer* getPauseLayer() { return pauseLayer.get(); }
+    virtual engine::Menu* getPauseMenu() { return pauseMenu; }
     virtual bool getIsGameStart() { return isGameStart; }
     virtual void setIsGameStart(bool started) { isGameStart = started; }
     virtual bool getIsGameOver() { return isGameOver; }
@@ -51,16 +105,22 @@ public:
     static int getNextItemIndex(_GameMode mode);
     static void setNextItemIndex(_GameMode mode, int index);
 
-protected:
-    static constexpr int kGameLayerTag = 1;
-    static constexpr int kPauseMenuTag = 500;
+private:
+    void buildScoreFrames();
+    void buildPauseScreen();
+    engine::Menu* pauseButtonMenu() const;
+    /// Enters a cleared run's time into the mode's three best times.
+    void enterBestTime();
 
     _GameMode gameMode = GameModeNormal;
-    engine::Layer* pauseLayer = nullptr;
+    float score = 0;
+    engine::RefPtr<engine::Label> scoreLabel;
+    float score2 = 0;
+    engine::RefPtr<engine::Label> scoreLabel2;
+    engine::RefPtr<engine::Layer> pauseLayer;
+    engine::Menu* pauseMenu = nullptr;
     bool isGameStart = false;
     bool isGameOver = false;
-    float score = 0;
-    float score2 = 0;
 
     static HelloWorld* sharedInstance;
 };

@@ -12,7 +12,7 @@ cmake --build "$build" -j"${PIM_JOBS:-$(nproc)}"
 
 mkdir -p "$build/artifacts"
 run() {
-    local target=$1 seeds=$2
+    local target=$1 seeds=$2 dictionary=$3
     mkdir -p "$build/corpus/$target"
     local limit=(-max_total_time="$seconds")
     if [ "$seconds" -eq 0 ]; then
@@ -21,7 +21,7 @@ run() {
     echo "fuzz: $target for ${seconds}s"
     local log="$build/$target.log"
     if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "$build/$target" "${limit[@]}" -dict=tests/fuzz/plist.dict -print_final_stats=1 \
+        "$build/$target" "${limit[@]}" -dict="tests/fuzz/$dictionary" -print_final_stats=1 \
         -artifact_prefix="$build/artifacts/$target-" "$build/corpus/$target" "tests/fuzz/corpus/$seeds" \
         >"$log" 2>&1; then
         tail -n 60 "$log"
@@ -30,6 +30,7 @@ run() {
     fi
     grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "$log" | sed "s/^/fuzz: $target /"
 }
-run plist_reader_fuzz plist
-run user_default_fuzz store
+run plist_reader_fuzz plist plist.dict
+run user_default_fuzz store plist.dict
+run input_script_fuzz script script.dict
 echo "fuzz: no faults found in ${seconds}s per target"

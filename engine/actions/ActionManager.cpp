@@ -48,8 +48,8 @@ ActionTargetEntry* ActionManager::entryFor(Node* target) {
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
-    ENGINE_CHECK_RETURN(action != nullptr && target != nullptr, , kTag, "addAction: null action or target");
-    ENGINE_CHECK_RETURN(action->getTarget() == nullptr, , kTag, "addAction: the action is already running");
+    ENGINE_CHECK(action != nullptr && target != nullptr, kTag, "addAction: null action or target");
+    ENGINE_CHECK(action->getTarget() == nullptr, kTag, "addAction: the action is already running");
     const bool isNew = target->actionEntry_ == nullptr;
     ActionTargetEntry* entry = entryFor(target);
     if (isNew) {

@@ -32,7 +32,7 @@ Animation* Animation::createWithSpriteFrames(const Array* frames, float delay) {
 }
 
 void Animation::addSpriteFrame(SpriteFrame* frame) {
-    ENGINE_CHECK_RETURN(frame != nullptr, , "ACTIONS", "Animation: null frame skipped");
+    ENGINE_CHECK(frame != nullptr, "ACTIONS", "Animation: null frame skipped");
     frames_.emplace_back(frame);
 }
 

@@ -77,7 +77,7 @@ bool AudioEngine::isBackgroundMusicPlaying() const {
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
-    ENGINE_CHECK_RETURN(!std::isnan(volume), , kTag, "music volume is not a number; ignored");
+    ENGINE_CHECK(!std::isnan(volume), kTag, "music volume is not a number; ignored");
     musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
     backend_->setMusicVolume(musicVolume_);
 }
@@ -111,7 +111,7 @@ void AudioEngine::stopAllEffects() {
 }
 
 void AudioEngine::setEffectsVolume(float volume) {
-    ENGINE_CHECK_RETURN(!std::isnan(volume), , kTag, "effects volume is not a number; ignored");
+    ENGINE_CHECK(!std::isnan(volume), kTag, "effects volume is not a number; ignored");
     effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
     backend_->setEffectsVolume(effectsVolume_);
 }

@@ -16,21 +16,21 @@ Array* Array::create() {
 Array::~Array() { removeAllObjects(); }
 
 void Array::addObject(Ref* object) {
-    ENGINE_CHECK_RETURN(object, , "BASE", "Array::addObject: null object");
+    ENGINE_CHECK(object, "BASE", "Array::addObject: null object");
     object->retain();
     items_.push_back(object);
 }
 
 void Array::insertObject(Ref* object, std::size_t index) {
-    ENGINE_CHECK_RETURN(object, , "BASE", "Array::insertObject: null object");
-    ENGINE_CHECK_RETURN(index <= items_.size(), , "BASE", "Array::insertObject: index %zu out of range", index);
+    ENGINE_CHECK(object, "BASE", "Array::insertObject: null object");
+    ENGINE_CHECK(index <= items_.size(), "BASE", "Array::insertObject: index %zu out of range", index);
     object->retain();
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), object);
 }
 
 void Array::removeObjectAtIndex(std::size_t index) {
-    ENGINE_CHECK_RETURN(index < items_.size(), , "BASE", "Array::removeObjectAtIndex: index %zu out of range",
-                        index);
+    ENGINE_CHECK(index < items_.size(), "BASE", "Array::removeObjectAtIndex: index %zu out of range",
+                 index);
     Ref* object = items_[index];
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
     object->release();
@@ -52,8 +52,8 @@ void Array::removeAllObjects() {
 }
 
 void Array::exchangeObjectAtIndex(std::size_t first, std::size_t second) {
-    ENGINE_CHECK_RETURN(first < items_.size() && second < items_.size(), , "BASE",
-                        "Array::exchangeObjectAtIndex: index out of range");
+    ENGINE_CHECK(first < items_.size() && second < items_.size(), "BASE",
+                 "Array::exchangeObjectAtIndex: index out of range");
     std::swap(items_[first], items_[second]);
 }
 

@@ -24,7 +24,7 @@ Array* Dictionary::arrayForKey(const std::string& key) const { return objectForK
 Dictionary* Dictionary::dictionaryForKey(const std::string& key) const { return objectForKeyAs<Dictionary>(key); }
 
 void Dictionary::setObject(Ref* object, const std::string& key) {
-    ENGINE_CHECK_RETURN(object, , "BASE", "Dictionary::setObject: null object for key \"%s\"", key.c_str());
+    ENGINE_CHECK(object, "BASE", "Dictionary::setObject: null object for key \"%s\"", key.c_str());
     object->retain();
     auto [slot, inserted] = items_.try_emplace(key, object);
     if (!inserted) {

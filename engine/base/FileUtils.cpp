@@ -39,7 +39,7 @@ void FileUtils::setWritableDirectory(std::string directory) {
     std::error_code error;
     std::filesystem::create_directories(writable_, error);
     if (error) {
-        log(LogPriority::Error, "FILES", "cannot create the data directory %s: %s", writable_.c_str(),
+        log(LogPriority::Error, "BASE", "cannot create the data directory %s: %s", writable_.c_str(),
             error.message().c_str());
     }
 }
@@ -85,13 +85,13 @@ std::optional<std::vector<std::uint8_t>> FileUtils::readFile(const std::string& 
 std::optional<std::vector<std::uint8_t>> FileUtils::readAsset(const std::string& name) const {
     std::string path = fullPathFor(name);
     if (path.empty()) {
-        log(LogPriority::Error, "FILES", "asset not found: %s (searched %s/%s and %s)", name.c_str(),
+        log(LogPriority::Error, "BASE", "asset not found: %s (searched %s/%s and %s)", name.c_str(),
             root_.c_str(), directory_.c_str(), root_.c_str());
         return std::nullopt;
     }
     auto bytes = readFile(path);
     if (!bytes) {
-        log(LogPriority::Error, "FILES", "cannot read %s", path.c_str());
+        log(LogPriority::Error, "BASE", "cannot read %s", path.c_str());
     }
     return bytes;
 }

@@ -39,24 +39,24 @@ char priorityLetter(LogPriority priority) {
     return '?';
 }
 
-} // namespace
-
-void log(LogPriority priority, const char* tag, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+std::string formatted(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
     char buffer[1024];
-    int length = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
+    int length = std::vsnprintf(buffer, sizeof buffer, format, copy);
+    va_end(copy);
     std::string message;
     if (length >= static_cast<int>(sizeof buffer)) {
         message.resize(static_cast<std::size_t>(length) + 1);
-        va_start(args, format);
         std::vsnprintf(message.data(), message.size(), format, args);
-        va_end(args);
         message.pop_back();
     } else if (length > 0) {
         message.assign(buffer, static_cast<std::size_t>(length));
     }
+    return message;
+}
+
+void write(LogPriority priority, const char* tag, const std::string& message) {
 #ifdef __ANDROID__
     __android_log_write(static_cast<int>(priority), tag, message.c_str());
 #else
@@ -69,9 +69,31 @@ void log(LogPriority priority, const char* tag, const char* format, ...) {
     }
 }
 
-void setLogSink(LogSink newSink) { sink() = std::move(newSink); }
+} // namespace
 
-void setLogThreshold(LogPriority value) { threshold() = value; }
+void log(LogPriority priority, const char* tag, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string message = formatted(format, args);
+    va_end(args);
+    write(priority, tag, message);
+}
+
+void checkFailed(const char* tag, const char* file, int line, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string message = formatted(format, args);
+    va_end(args);
+    write(LogPriority::Error, tag, message + " (" + file + ":" + std::to_string(line) + ")");
+}
+
+void setLogSink(LogSink newSink) {
+    sink() = std::move(newSink);
+}
+
+void setLogThreshold(LogPriority value) {
+    threshold() = value;
+}
 
 void assertionFailed(const char* condition, const char* message, const char* file, int line) {
     log(LogPriority::Error, "ASSERT", "%s:%d: %s (%s)", file, line, message, condition);

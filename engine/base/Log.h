@@ -9,7 +9,8 @@ namespace engine {
 enum class LogPriority { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6 };
 
 /// Writes one line with a module tag ("RENDER", "SAVE", …) to the platform log (stderr on the desktop).
-void log(LogPriority priority, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void log(LogPriority priority, const char* tag, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 /// Receives every log line besides the platform log; tests use it to read what was logged.
 using LogSink = std::function<void(LogPriority priority, std::string_view tag, std::string_view message)>;
@@ -17,6 +18,10 @@ using LogSink = std::function<void(LogPriority priority, std::string_view tag, s
 void setLogSink(LogSink sink);
 /// Lines below this priority are not written to stderr (the sink still sees them). Default: Debug.
 void setLogThreshold(LogPriority threshold);
+
+/// Logs a failed check of a public entry point as an error: the message, then the file and line.
+void checkFailed(const char* tag, const char* file, int line, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
 
 [[noreturn]] void assertionFailed(const char* condition, const char* message, const char* file, int line);
 
@@ -30,11 +35,21 @@ void setLogThreshold(LogPriority threshold);
         }                                                                                                    \
     } while (false)
 
-/// A bad argument at a public entry point: logs an error with the tag and returns `value`.
+/// A bad argument at a public entry point: logs an error with the tag, the file and the line, and
+/// returns `value`.
 #define ENGINE_CHECK_RETURN(condition, value, tag, ...)                                                      \
     do {                                                                                                     \
         if (!(condition)) {                                                                                  \
-            ::engine::log(::engine::LogPriority::Error, tag, __VA_ARGS__);                                   \
+            ::engine::checkFailed(tag, __FILE_NAME__, __LINE__, __VA_ARGS__);                                \
             return value;                                                                                    \
+        }                                                                                                    \
+    } while (false)
+
+/// The same check in a function that returns nothing.
+#define ENGINE_CHECK(condition, tag, ...)                                                                    \
+    do {                                                                                                     \
+        if (!(condition)) {                                                                                  \
+            ::engine::checkFailed(tag, __FILE_NAME__, __LINE__, __VA_ARGS__);                                \
+            return;                                                                                          \
         }                                                                                                    \
     } while (false)

@@ -55,8 +55,7 @@ Size Director::getWinSize() const {
 }
 
 void Director::setContentScaleFactor(float scale) {
-    ENGINE_CHECK_RETURN(scale > 0, , kTag, "setContentScaleFactor: %g is not positive",
-                        static_cast<double>(scale));
+    ENGINE_CHECK(scale > 0, kTag, "setContentScaleFactor: %g is not positive", static_cast<double>(scale));
     contentScale_ = scale;
 }
 
@@ -75,7 +74,7 @@ bool Director::enableRetinaDisplay(bool enabled) {
 // --- Scenes --------------------------------------------------------------------------------------
 
 void Director::runWithScene(Scene* scene) {
-    ENGINE_CHECK_RETURN(scene != nullptr, , kTag, "runWithScene: null scene");
+    ENGINE_CHECK(scene != nullptr, kTag, "runWithScene: null scene");
     if (running_) {
         replaceScene(scene);
         return;
@@ -86,7 +85,7 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
-    ENGINE_CHECK_RETURN(scene != nullptr, , kTag, "replaceScene: null scene");
+    ENGINE_CHECK(scene != nullptr, kTag, "replaceScene: null scene");
     next_ = scene;
 }
 
@@ -188,7 +187,7 @@ void Director::stopAnimation() {
 }
 
 void Director::setAnimationInterval(double interval) {
-    ENGINE_CHECK_RETURN(interval > 0, , kTag, "setAnimationInterval: %g is not positive", interval);
+    ENGINE_CHECK(interval > 0, kTag, "setAnimationInterval: %g is not positive", interval);
     animationInterval_ = interval;
 }
 
@@ -284,8 +283,8 @@ Touch* Director::touchFor(int id, bool create) {
 
 void Director::handleTouches(TouchDispatcher::Phase phase, const int* ids, const float* xs, const float* ys,
                              int count) {
-    ENGINE_CHECK_RETURN(count >= 0 && (count == 0 || (ids != nullptr && xs != nullptr && ys != nullptr)), ,
-                        kTag, "touch report without data");
+    ENGINE_CHECK(count >= 0 && (count == 0 || (ids != nullptr && xs != nullptr && ys != nullptr)), kTag,
+                 "touch report without data");
     const bool began = phase == TouchDispatcher::Phase::Began;
     std::vector<RefPtr<Touch>> event;
     event.reserve(static_cast<std::size_t>(count));

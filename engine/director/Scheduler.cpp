@@ -10,7 +10,7 @@
 namespace engine {
 
 namespace {
-constexpr const char* kTag = "SCHEDULER";
+constexpr const char* kTag = "DIRECTOR";
 }
 
 Scheduler::~Scheduler() {
@@ -48,7 +48,7 @@ SchedulerTargetEntry* Scheduler::entryFor(Node* target, bool paused) {
 }
 
 void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
-    ENGINE_CHECK_RETURN(target != nullptr, , kTag, "scheduleUpdate: null target");
+    ENGINE_CHECK(target != nullptr, kTag, "scheduleUpdate: null target");
     SchedulerTargetEntry* entry = entryFor(target, paused);
     if (entry->hasUpdate && entry->updatePriority == priority) {
         return;
@@ -90,8 +90,8 @@ SchedulerTimer* Scheduler::findTimer(const SchedulerTargetEntry& entry, const st
 
 void Scheduler::schedule(Node* target, const std::string& key, std::function<void(float)> callback,
                          float interval, unsigned repeat, float delay, bool paused) {
-    ENGINE_CHECK_RETURN(target != nullptr, , kTag, "schedule: null target");
-    ENGINE_CHECK_RETURN(callback != nullptr, , kTag, "schedule: empty call-back for \"%s\"", key.c_str());
+    ENGINE_CHECK(target != nullptr, kTag, "schedule: null target");
+    ENGINE_CHECK(callback != nullptr, kTag, "schedule: empty call-back for \"%s\"", key.c_str());
     SchedulerTargetEntry* entry = entryFor(target, paused);
     if (SchedulerTimer* existing = findTimer(*entry, key)) {
         existing->interval = interval > 0 ? interval : 0;

@@ -12,13 +12,8 @@ namespace engine {
 Label* Label::create(const std::string& text, const std::string& fontFile, float fontSize,
                      const Size& dimensions, TextAlignment alignment,
                      VerticalTextAlignment verticalAlignment) {
-    auto* label = new Label();
-    if (!label->initWithText(text, fontFile, fontSize, dimensions, alignment, verticalAlignment)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return createAutoreleased<Label>(&Label::initWithText, text, fontFile, fontSize, dimensions, alignment,
+                                     verticalAlignment);
 }
 
 bool Label::initWithText(const std::string& text, const std::string& fontFile, float fontSize,
@@ -31,7 +26,7 @@ bool Label::initWithText(const std::string& text, const std::string& fontFile, f
     text_ = text;
     fontPath_ = FileUtils::instance().fullPathFor(fontFile);
     if (fontPath_.empty()) {
-        log(LogPriority::Error, "RENDER", "label font not found: %s (the label shows nothing)",
+        log(LogPriority::Error, "SCENE", "label font not found: %s (the label shows nothing)",
             fontFile.c_str());
     }
     fontSize_ = fontSize > 0 ? fontSize : 12;

@@ -31,7 +31,7 @@ MenuItem* MenuItemToggle::selectedItem() const {
 }
 
 void MenuItemToggle::setSelectedIndex(std::size_t index) {
-    ENGINE_CHECK_RETURN(index < items_.size(), , "SCENE", "MenuItemToggle: choice %zu out of range", index);
+    ENGINE_CHECK(index < items_.size(), "SCENE", "MenuItemToggle: choice %zu out of range", index);
     if (index == selectedIndex_) {
         return;
     }

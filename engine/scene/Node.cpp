@@ -153,9 +153,9 @@ void Node::addChild(Node* child, int zOrder) {
 }
 
 void Node::addChild(Node* child, int zOrder, int tag) {
-    ENGINE_CHECK_RETURN(child != nullptr, , kTag, "addChild: null child");
-    ENGINE_CHECK_RETURN(child != this, , kTag, "addChild: a node cannot be its own child");
-    ENGINE_CHECK_RETURN(child->parent_ == nullptr, , kTag, "addChild: the child already has a parent");
+    ENGINE_CHECK(child != nullptr, kTag, "addChild: null child");
+    ENGINE_CHECK(child != this, kTag, "addChild: a node cannot be its own child");
+    ENGINE_CHECK(child->parent_ == nullptr, kTag, "addChild: the child already has a parent");
     child->retain();
     child->zOrder_ = zOrder;
     child->tag_ = tag;
@@ -231,8 +231,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
-    ENGINE_CHECK_RETURN(child != nullptr && child->parent_ == this, , kTag,
-                        "reorderChild: not a child of this node");
+    ENGINE_CHECK(child != nullptr && child->parent_ == this, kTag, "reorderChild: not a child of this node");
     child->zOrder_ = zOrder;
     child->orderOfArrival_ = nextOrderOfArrival();
     childrenUnsorted_ = true;

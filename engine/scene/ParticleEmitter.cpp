@@ -52,7 +52,7 @@ std::optional<ParticleConfig> ParticleConfig::fromDictionary(const Dictionary& d
     ParticleConfig c;
     float maxParticles = number(d, "maxParticles");
     if (!(maxParticles >= 1)) {
-        log(LogPriority::Error, "RENDER", "particle file %s has no maxParticles", name.c_str());
+        log(LogPriority::Error, "SCENE", "particle file %s has no maxParticles", name.c_str());
         return std::nullopt;
     }
     c.maxParticles = static_cast<std::size_t>(std::min(maxParticles, 100000.0f));
@@ -272,20 +272,20 @@ Texture2D* loadParticleTexture(const Dictionary& plist, const std::string& plist
     }
     const String* data = plist.stringForKey("textureImageData");
     if (data == nullptr || data->getString().empty()) {
-        log(LogPriority::Error, "RENDER", "particle file %s: no texture file %s and no texture data",
+        log(LogPriority::Error, "SCENE", "particle file %s: no texture file %s and no texture data",
             plistPath.c_str(), fileName ? fileName->getCString() : "(none)");
         return nullptr;
     }
     auto bytes = decodeBase64(data->getString());
     if (!bytes) {
-        log(LogPriority::Error, "RENDER", "particle file %s: textureImageData is not base64",
+        log(LogPriority::Error, "SCENE", "particle file %s: textureImageData is not base64",
             plistPath.c_str());
         return nullptr;
     }
     if (bytes->size() >= 2 && (*bytes)[0] == 0x1f && (*bytes)[1] == 0x8b) {
         bytes = gunzip(*bytes);
         if (!bytes) {
-            log(LogPriority::Error, "RENDER", "particle file %s: textureImageData does not unzip",
+            log(LogPriority::Error, "SCENE", "particle file %s: textureImageData does not unzip",
                 plistPath.c_str());
             return nullptr;
         }

@@ -11,13 +11,7 @@
 namespace engine {
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    auto* system = new ParticleSystem();
-    if (!system->initWithFile(plistFile)) {
-        delete system;
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return createAutoreleased<ParticleSystem>(&ParticleSystem::initWithFile, plistFile);
 }
 
 ParticleSystem::~ParticleSystem() = default;
@@ -28,12 +22,12 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     }
     std::string path = FileUtils::instance().fullPathFor(plistFile);
     if (path.empty()) {
-        log(LogPriority::Error, "RENDER", "particle file not found: %s", plistFile.c_str());
+        log(LogPriority::Error, "SCENE", "particle file not found: %s", plistFile.c_str());
         return false;
     }
     Dictionary* plist = PlistReader::dictionaryWithContentsOfFile(path);
     if (plist == nullptr) {
-        log(LogPriority::Error, "RENDER", "particle file %s cannot be read", path.c_str());
+        log(LogPriority::Error, "SCENE", "particle file %s cannot be read", path.c_str());
         return false;
     }
     auto config = ParticleConfig::fromDictionary(*plist, path);

@@ -163,7 +163,7 @@ SpriteFrameCache& SpriteFrameCache::instance() {
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, TextureLoading loading) {
     std::string path = FileUtils::instance().fullPathFor(plist);
     if (path.empty()) {
-        log(LogPriority::Error, "RENDER", "sprite sheet not found: %s", plist.c_str());
+        log(LogPriority::Error, "SCENE", "sprite sheet not found: %s", plist.c_str());
         return false;
     }
     if (sheets_.count(path) != 0) {
@@ -171,7 +171,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     }
     Dictionary* root = PlistReader::dictionaryWithContentsOfFile(path);
     if (root == nullptr) {
-        log(LogPriority::Error, "RENDER", "sprite sheet %s cannot be read", path.c_str());
+        log(LogPriority::Error, "SCENE", "sprite sheet %s cannot be read", path.c_str());
         return false;
     }
     return addFrames(*root, path, loading);
@@ -181,7 +181,7 @@ bool SpriteFrameCache::addFrames(const Dictionary& root, const std::string& plis
                                  TextureLoading loading) {
     const Dictionary* frames = root.dictionaryForKey("frames");
     if (frames == nullptr) {
-        log(LogPriority::Error, "RENDER", "sprite sheet %s has no frames", plistPath.c_str());
+        log(LogPriority::Error, "SCENE", "sprite sheet %s has no frames", plistPath.c_str());
         return false;
     }
     int format = 0;
@@ -189,7 +189,7 @@ bool SpriteFrameCache::addFrames(const Dictionary& root, const std::string& plis
         format = metadata->stringForKey("format") ? metadata->stringForKey("format")->intValue() : 0;
     }
     if (format < 0 || format > 3) {
-        log(LogPriority::Error, "RENDER", "sprite sheet %s has the unknown format %d", plistPath.c_str(),
+        log(LogPriority::Error, "SCENE", "sprite sheet %s has the unknown format %d", plistPath.c_str(),
             format);
         return false;
     }
@@ -198,7 +198,7 @@ bool SpriteFrameCache::addFrames(const Dictionary& root, const std::string& plis
     Texture2D* texture = loading == TextureLoading::DecodedAhead ? textures.addImageDecodedAhead(texturePath)
                                                                  : textures.addImage(texturePath);
     if (texture == nullptr) {
-        log(LogPriority::Error, "RENDER", "sprite sheet %s: its texture %s cannot be loaded",
+        log(LogPriority::Error, "SCENE", "sprite sheet %s: its texture %s cannot be loaded",
             plistPath.c_str(), texturePath.c_str());
         return false;
     }
@@ -208,7 +208,7 @@ bool SpriteFrameCache::addFrames(const Dictionary& root, const std::string& plis
         const auto* entry = dynamic_cast<const Dictionary*>(value);
         FrameData f;
         if (entry == nullptr || !readFrame(*entry, format, f)) {
-            log(LogPriority::Warn, "RENDER", "sprite sheet %s: frame %s is malformed and skipped",
+            log(LogPriority::Warn, "SCENE", "sprite sheet %s: frame %s is malformed and skipped",
                 plistPath.c_str(), name.c_str());
             continue;
         }
@@ -226,7 +226,7 @@ bool SpriteFrameCache::addFrames(const Dictionary& root, const std::string& plis
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    ENGINE_CHECK_RETURN(frame != nullptr, , "RENDER", "addSpriteFrame: no frame given for %s", name.c_str());
+    ENGINE_CHECK(frame != nullptr, "SCENE", "addSpriteFrame: no frame given for %s", name.c_str());
     frames_[name] = frame;
     reportedMissing_.erase(name);
 }
@@ -237,7 +237,7 @@ SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const 
         return found->second.get();
     }
     if (reportedMissing_.insert(name).second) {
-        log(LogPriority::Error, "RENDER", "no sprite frame named %s", name.c_str());
+        log(LogPriority::Error, "SCENE", "no sprite frame named %s", name.c_str());
     }
     return nullptr;
 }

@@ -406,22 +406,22 @@ std::string UserDefault::getStringForKey(const char* key, const std::string& def
 }
 
 void UserDefault::setBoolForKey(const char* key, bool value) {
-    ENGINE_CHECK_RETURN(key, , kTag, "setBoolForKey: null key");
+    ENGINE_CHECK(key, kTag, "setBoolForKey: null key");
     store(key, Kind::Boolean, value ? "true" : "false");
 }
 
 void UserDefault::setIntegerForKey(const char* key, int value) {
-    ENGINE_CHECK_RETURN(key, , kTag, "setIntegerForKey: null key");
+    ENGINE_CHECK(key, kTag, "setIntegerForKey: null key");
     store(key, Kind::Integer, std::to_string(value));
 }
 
 void UserDefault::setFloatForKey(const char* key, float value) {
-    ENGINE_CHECK_RETURN(key, , kTag, "setFloatForKey: null key");
+    ENGINE_CHECK(key, kTag, "setFloatForKey: null key");
     store(key, Kind::Real, realText(value));
 }
 
 void UserDefault::setStringForKey(const char* key, const std::string& value) {
-    ENGINE_CHECK_RETURN(key, , kTag, "setStringForKey: null key");
+    ENGINE_CHECK(key, kTag, "setStringForKey: null key");
     store(key, Kind::Text, value.c_str());
 }
 

@@ -12,9 +12,8 @@ using Kind = ScriptEvent::Kind;
 namespace {
 
 std::string describe(const ScriptEvent& e) {
-    static const char* names[] = {"down",       "move",         "up",   "tilt", "back",
-                                  "menu",       "background",   "foreground", "surface-lost",
-                                  "shot",       "hash",         "quit"};
+    static const char* names[] = {"down",       "move",       "up",           "tilt", "back", "menu",
+                                  "background", "foreground", "surface-lost", "shot", "hash", "quit"};
     std::string text = std::to_string(e.frame) + " " + names[static_cast<int>(e.kind)];
     if (e.kind == Kind::Down || e.kind == Kind::Move || e.kind == Kind::Up || e.kind == Kind::Tilt) {
         char numbers[64];
@@ -70,9 +69,12 @@ TEST(InputScriptTest, ReadsEveryEventInFrameOrder) {
 
 TEST(InputScriptTest, UnreadableLineStopsWithItsNumberAndWhy) {
     struct Case {
-        const char* text;
-        const char* error;
+        std::string text;
+        std::string error;
     };
+    const std::string events =
+        " (expected touch, down, move, up, tilt, key, background, foreground, surface-lost, "
+        "shot, hash or quit)";
     const Case cases[] = {
         {"1 touch 1 2\nabc touch 1 2", "line 2: \"abc\" is not a frame number (0 or more)"},
         {"-3 quit", "line 1: \"-3\" is not a frame number (0 or more)"},
@@ -96,17 +98,64 @@ TEST(InputScriptTest, UnreadableLineStopsWithItsNumberAndWhy) {
         {"seed 1\nseed 2", "line 2: \"seed\" is given twice"},
         {"start room 0", "line 1: expected \"start title\" or \"start room N\" with N 1 or more"},
         {"start lobby", "line 1: expected \"start title\" or \"start room N\" with N 1 or more"},
-        {"1 quit\ndevice android-480x800", "line 2: \"device\" belongs to the header, before the first event"},
+        {"1 quit\ndevice android-480x800",
+         "line 2: \"device\" belongs to the header, before the first event"},
         {"1 up 1 1", "line 1: no finger is down at frame 1"},
         {"1 down 1 1\n2 touch 3 3", "line 2: the finger is already down at frame 2"},
         {"9 up 1 1\n1 down 1 1\n5 move 2 2\n7 up 2 2", "line 1: no finger is down at frame 9"},
+        // Words that would not show in a message, or would flood it.
+        {std::string("1 ju\0mp", 7), "line 1: unknown event \"ju\\x00mp\"" + events},
+        {"1 key \x1b[2J", "line 1: unknown key \"\\x1b[2J\" (expected back or menu)"},
+        {"1 " + std::string(1 << 20, 'a'),
+         "line 1: unknown event \"" + std::string(40, 'a') + "...\" (1048576 bytes)" + events},
+        {"1 shot a\x01"
+         "b.png",
+         "line 1: the file name \"a\\x01b.png\" holds a control character"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF"
+         "10 quit",
+         "line 1: \"\xEF\xBB\xBF"
+         "10\" is not a frame number (0 or more)"},
+        // Numbers no screen or accelerometer gives.
+        {"1 touch 1e30 5", "line 1: \"1e30\" is out of range (expected \"FRAME touch X Y\" with X and Y from "
+                           "-100000 to 100000)"},
+        {"1 move 0 -3e38", "line 1: \"-3e38\" is out of range (expected \"FRAME move X Y\" with X and Y from "
+                           "-100000 to 100000)"},
+        {"1 tilt 3e38 0",
+         "line 1: \"3e38\" is out of range (expected \"FRAME tilt X Y\" with X and Y from -100 to 100)"},
+        {"1 down 1e400 0", "line 1: \"1e400\" is not a number (expected \"FRAME down X Y\")"},
+        {"10 tilt 0 0\n5 tilt 0 0\n6 jump", "line 3: unknown event \"jump\"" + events}, // no warning left
+        // Nothing runs after a quit.
+        {"10 quit\n20 key back",
+         "line 2: frame 20 comes after the quit at frame 10 (line 1), so it would never run"},
+        {"10 touch 1 1\n10 quit",
+         "line 1: frame 11 comes after the quit at frame 10 (line 2), so it would never run"},
     };
     for (const Case& c : cases) {
         InputScript script = InputScript::parse(c.text);
-        EXPECT_FALSE(script.ok()) << c.text;
-        EXPECT_EQ(script.error(), c.error) << c.text;
-        EXPECT_TRUE(script.events().empty()) << c.text;
+        std::string shown = c.text.substr(0, 60);
+        EXPECT_FALSE(script.ok()) << shown;
+        EXPECT_EQ(script.error(), c.error) << shown;
+        EXPECT_TRUE(script.events().empty()) << shown;
+        EXPECT_TRUE(script.warnings().empty()) << shown;
     }
+}
+
+TEST(InputScriptTest, AByteOrderMarkIsSkippedAndLinesOutOfOrderAreReported) {
+    InputScript marked = InputScript::parse("\xEF\xBB\xBF"
+                                            "10 tilt 1 0\n20 quit\n");
+    ASSERT_TRUE(marked.ok()) << marked.error();
+    EXPECT_EQ(describeAll(marked), (std::vector<std::string>{"10 tilt 1 0 @1", "20 quit @2"}));
+    EXPECT_TRUE(marked.warnings().empty());
+
+    InputScript shuffled =
+        InputScript::parse("10 tilt 0 0\n5 tilt 1 1\n12 tilt 0 1\n3 tilt 1 0\n2 key back\n");
+    ASSERT_TRUE(shuffled.ok()) << shuffled.error();
+    EXPECT_EQ(shuffled.warnings(),
+              (std::vector<std::string>{
+                  "line 2: frame 5 comes after frame 10 (line 1); the events run in frame order",
+                  "2 more lines come after a later frame"}));
+    EXPECT_EQ(shuffled.events().front().frame, 2);
+    EXPECT_EQ(InputScript::parse("5 tilt 0 0\n5 key back\n6 quit").warnings(), std::vector<std::string>{});
 }
 
 TEST(InputScriptTest, ReadsTheHeaderAndStateHashesOfARecordedRun) {
@@ -136,7 +185,10 @@ TEST(InputScriptTest, ReadsTheHeaderAndStateHashesOfARecordedRun) {
 
 TEST(InputScriptTest, LoadNamesTheFile) {
     InputScript missing = InputScript::load("/nonexistent/demo.txt");
-    EXPECT_EQ(missing.error(), "/nonexistent/demo.txt: cannot read the input script");
+    EXPECT_EQ(missing.error(),
+              "/nonexistent/demo.txt: cannot read the input script: No such file or directory");
+    EXPECT_EQ(InputScript::load(PIM_SOURCE_DIR "/desktop").error(),
+              PIM_SOURCE_DIR "/desktop: cannot read the input script: it is a directory");
     EXPECT_TRUE(InputScript::load(PIM_SOURCE_DIR "/desktop/demo.input").ok())
         << InputScript::load(PIM_SOURCE_DIR "/desktop/demo.input").error();
 }

@@ -159,6 +159,12 @@ TEST_F(PimProgramTest, ScriptedTapsRunTheButtonsHandlers) {
 TEST_F(PimProgramTest, BadCommandLinesAndScriptsStopWithAReason) {
     std::ofstream(path("bad.txt")) << "# fine\n10 touch 1 2\n20 tilt left 0\n";
     std::ofstream(path("other.txt")) << "59 hash 0123456789abcdef\n";
+    std::ofstream(path("nul.txt")) << std::string("5 t\0x 1 1\n", 11);
+    std::ofstream(path("huge.txt")) << "5 touch 3e38 1\n";
+    std::ofstream(path("marked.txt")) << "\xEF\xBB\xBF"
+                                         "5 key back\n6 quit\n";
+    std::ofstream(path("late.txt")) << "9 tilt 0 0\n5 tilt 1 0\n50 touch 1 1\n";
+    std::ofstream(path("shot.txt")) << "5 shot " + path("missing/shot.png") + "\n9 quit\n";
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -171,7 +177,26 @@ TEST_F(PimProgramTest, BadCommandLinesAndScriptsStopWithAReason) {
         {{"--headless", "--input", path("bad.txt")},
          2,
          "pim: " + path("bad.txt") + ": line 3: \"left\" is not a number (expected \"FRAME tilt X Y\")"},
-        {{"--headless", "--input", path("none.txt")}, 2, "cannot read the input script"},
+        {{"--headless", "--input", path("none.txt")},
+         2,
+         "cannot read the input script: No such file or directory"},
+        {{"--headless", "--input", dir.string()}, 2, "cannot read the input script: it is a directory"},
+        {{"--headless", "--input", path("nul.txt")},
+         2,
+         ": line 1: unknown event \"t\\x00x\" (expected touch"},
+        {{"--headless", "--input", path("huge.txt")}, 2, ": line 1: \"3e38\" is out of range"},
+        {{"--headless", "--input", path("marked.txt")}, 0, ""},
+        {{"--headless", "--input", path("late.txt"), "--frames", "20"},
+         0,
+         "pim: " + path("late.txt") +
+             ": line 2: frame 5 comes after frame 9 (line 1); the events run in frame order\n"
+             "pim: " +
+             path("late.txt") +
+             ": line 3: frame 50 is past the last frame of this run (20 frames); 2 events "
+             "do not run\n"},
+        {{"--headless", "--input", path("shot.txt")},
+         1,
+         "could not write the screenshot " + path("missing/shot.png")},
         {{"--headless", "--input", path("other.txt")},
          3,
          "the state first differs at frame 59 (from the start), hash "},

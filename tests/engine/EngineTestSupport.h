@@ -7,6 +7,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
+#include "engine/director/EngineReset.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
@@ -52,15 +53,7 @@ protected:
     }
     void TearDown() override { reset(); }
 
-    static void reset() {
-        engine::Director& director = engine::Director::instance();
-        director.end();
-        director.setRenderer(nullptr);
-        director.getActionManager().removeAllActions();
-        director.getScheduler().unscheduleAll();
-        director.getTouchDispatcher().removeAllHandlers();
-        engine::AutoreleasePool::instance().drain();
-    }
+    static void reset() { engine::resetEngine(); }
 
     /// Runs a new empty scene and returns it.
     static engine::Scene* runScene() {

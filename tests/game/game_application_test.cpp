@@ -63,13 +63,14 @@ TEST_F(GameLaunch, RunsTheTitleThenPreloadsSoundAndTheSharedSheets) {
     director.stepFrame(1.0 / 60);
     ASSERT_NE(director.getRunningScene(), nullptr);
     EXPECT_NE(dynamic_cast<TitleLayer*>(director.getRunningScene()->getChildren().at(0)), nullptr);
-    EXPECT_EQ(
-        audio_->transcript(),
-        (std::vector<std::string>{"preloadMusic BGM_InGame.mp3", "preloadMusic BGM_Result.mp3",
-                                  "preloadMusic BGM_Title.mp3", "preloadEffect SE_Enter.mp3",
-                                  "preloadEffect SE_Alarm.mp3", "preloadEffect SE_DoorClose.mp3",
-                                  "preloadEffect SE_DoorOpen.mp3", "preloadEffect SE_FootL.mp3",
-                                  "preloadEffect SE_FootR.mp3", "preloadEffect Jingle_Congratulation.mp3"}));
+    // The title runs first, and its music starts as it enters.
+    EXPECT_EQ(audio_->transcript(),
+              (std::vector<std::string>{"playMusic BGM_Title.mp3 loop", "preloadMusic BGM_InGame.mp3",
+                                        "preloadMusic BGM_Result.mp3", "preloadMusic BGM_Title.mp3",
+                                        "preloadEffect SE_Enter.mp3", "preloadEffect SE_Alarm.mp3",
+                                        "preloadEffect SE_DoorClose.mp3", "preloadEffect SE_DoorOpen.mp3",
+                                        "preloadEffect SE_FootL.mp3", "preloadEffect SE_FootR.mp3",
+                                        "preloadEffect Jingle_Congratulation.mp3"}));
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
     for (const char* name :
          {"main_player_1.png", "main_congratulation.png", "help_help.png", "title_back_1.png"}) {

@@ -66,6 +66,8 @@ TEST_F(Launcher, RunsTheTitleOnTheViewAndGivesEverythingBackAtShutDown) {
 
 TEST_F(Launcher, ANewSurfaceRebuildsTheFrameAndTellsTheGameOnce) {
     ASSERT_TRUE(launcher_.launch(*view_, settings_));
+    // Frozen, so that the title's pulsing badge looks the same in both frames.
+    engine::Director::instance().pause();
     step();
     step();
     engine::Image before = view_->readPixels();

@@ -97,6 +97,8 @@ TEST_F(Lifecycle, TheFirstSurfaceLaunchesTheGameOnTheTitleScreen) {
 
 TEST_F(Lifecycle, ASecondSurfaceRebuildsTheGLStateAndKeepsEverythingElse) {
     init(720, 1280);
+    // Frozen, so that the title's pulsing badge looks the same in both frames.
+    engine::Director::instance().pause();
     render();
     render();
     engine::Image before = frame();

@@ -17,8 +17,9 @@
 
 namespace {
 
-constexpr int kWidth = 720;
-constexpr int kHeight = 1280;
+// Landscape: nothing on the title moves there (in portrait a badge pulses), so frames compare.
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
 
 class LibraryHost : public ::testing::Test {
 protected:

@@ -1,10 +1,8 @@
 #include "SceneTestSupport.h"
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Random.h"
+#include "engine/director/EngineReset.h"
 #include "engine/render/TextRasterizer.h"
-#include "engine/render/TextureCache.h"
-#include "engine/scene/SpriteFrameCache.h"
 
 namespace rendertest {
 
@@ -15,15 +13,9 @@ void SceneFixture::SetUp() {
 }
 
 void SceneFixture::initScene(float width, float height, float scale) {
-    engine::Director& director = engine::Director::instance();
-    director.end();
-    director.setOpenGLView(nullptr);
-    director.setRenderer(nullptr);
-    engine::AutoreleasePool::instance().drain();
-    engine::SpriteFrameCache::instance().removeSpriteFrames();
-    engine::TextureCache::instance().removeAllTextures();
-    engine::AutoreleasePool::instance().drain();
+    engine::resetEngine();
     initView(width, height, scale);
+    engine::Director& director = engine::Director::instance();
     director.setContentScaleFactor(scale);
     director.setOpenGLView(view.get());
     director.setFrameSize({width * scale, height * scale});
@@ -31,15 +23,7 @@ void SceneFixture::initScene(float width, float height, float scale) {
 }
 
 void SceneFixture::TearDown() {
-    engine::Director& director = engine::Director::instance();
-    director.end();
-    director.getActionManager().removeAllActions();
-    director.getScheduler().unscheduleAll();
-    director.getTouchDispatcher().removeAllHandlers();
-    director.setRenderer(nullptr);
-    director.setOpenGLView(nullptr);
-    engine::AutoreleasePool::instance().drain();
-    engine::SpriteFrameCache::instance().removeSpriteFrames();
+    engine::resetEngine();
     GLFixture::TearDown();
 }
 

@@ -83,18 +83,18 @@ async function buildRooms(onlyRoom) {
 }
 
 // Refuses room and actor art on which a guard's two cone states, or the guard
-// itself, would be hard to tell from the floor.
-function checkLegibility() {
-  const rows = legibility.measure([...room, ...actors]);
-  for (const line of legibility.report(rows)) console.log(`legibility ${line}`);
+// itself, would be hard to tell from the floor, measured on the frames as they
+// come out of the packed sheets.
+function checkLegibility(dir, frames) {
+  const rows = legibility.measure(frames);
+  for (const line of legibility.report(rows)) console.log(`legibility ${dir} ${line}`);
   const bad = rows.filter((r) => !r.ok);
-  if (bad.length) throw new Error(`art under the legibility limits: ${bad.map((r) => r.name).join(', ')}`);
+  if (bad.length) throw new Error(`${dir}: art under the legibility limits: ${bad.map((r) => r.name).join(', ')}`);
 }
 
 async function main() {
   const only = process.argv[2];
   fs.mkdirSync(OUT, { recursive: true });
-  checkLegibility();
   console.log(checkHud(hud, SCORE.inset));
   if (!only) {
     fs.writeFileSync(path.join(ASSETS, 'README.md'), readme(ROOMS));
@@ -126,9 +126,14 @@ async function main() {
   for (const res of RESOURCES) {
     const dir = path.join(ASSETS, res.dir);
     fs.mkdirSync(dir, { recursive: true });
+    const sheets = [];
     for (const sheet of SHEETS) {
       if (only && only !== 'sheets' && sheet.name !== only) continue;
-      const packed = await packSheet(sheet.name, sheet.items, res.scale);
+      sheets.push({ sheet, packed: await packSheet(sheet.name, sheet.items, res.scale) });
+    }
+    const roomArt = sheets.filter((p) => p.sheet.name.startsWith('main_gameimage'));
+    if (roomArt.length === 2) checkLegibility(res.dir, Object.assign({}, ...roomArt.map((p) => p.packed.frames)));
+    for (const { sheet, packed } of sheets) {
       fs.writeFileSync(path.join(dir, `${sheet.name}.plist`), packed.plist);
       fs.writeFileSync(path.join(dir, `${sheet.name}.png`), packed.png);
       console.log(`sheet ${res.dir}/${sheet.name} ${packed.size} ${sheet.items.length} frames ${packed.png.length} bytes`);

@@ -45,7 +45,8 @@ the game tints it yellow (255, 255, 0) while the guard sees nothing and red
 (255, 0, 0) once it sees the agent; \`tools/assets/lib/legibility.js\`
 composites both over every pixel of every floor tile, desk, crate stack, table
 and door leaf, at every opacity inside the cone, and takes the worst CIEDE2000
-difference between the two. It also takes the worst difference between the
+difference between the two, on the frames as they come out of the packed
+sheets of both resource directories. It also takes the worst difference between the
 guard's outline (the rim of its silhouette, every walk frame) and any floor
 pixel. Limits: on floor tiles ${LIMITS.floor.cone} for the cone and ${LIMITS.floor.outline} for the outline
 (so no floor area may be red, orange or yellow); on furniture and door leaves

@@ -1,8 +1,12 @@
 #include "engine/platform/desktop/InputScript.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -11,15 +15,40 @@ namespace engine {
 
 namespace {
 
-// A word in double quotes, for messages.
+// A word in double quotes, for messages: bytes that would not show (a NUL, a control) as \xNN, and
+// a long word cut after its first bytes.
 std::string quoted(std::string_view word) {
+    constexpr std::size_t kShown = 40;
     std::string text(1, '"');
-    text.append(word);
+    for (std::size_t i = 0; i < word.size() && i < kShown; ++i) {
+        auto c = static_cast<unsigned char>(word[i]);
+        if (c < 0x20 || c == 0x7f) {
+            const char* digits = "0123456789abcdef";
+            text += "\\x";
+            text += digits[c >> 4];
+            text += digits[c & 15];
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    if (word.size() > kShown) {
+        text += "...\" (" + std::to_string(word.size()) + " bytes)";
+        return text;
+    }
     text += '"';
     return text;
 }
 
+bool holdsControl(std::string_view word) {
+    return std::any_of(word.begin(), word.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f;
+    });
+}
+
 constexpr long kMaxFrame = 1'000'000'000;
+// Beyond any screen (points) and any accelerometer (g): larger numbers are typing mistakes.
+constexpr double kMaxTouch = 100000;
+constexpr double kMaxTilt = 100;
 
 std::vector<std::string_view> splitWords(std::string_view text) {
     std::vector<std::string_view> words;
@@ -78,7 +107,7 @@ struct LineParser {
         return true;
     }
 
-    bool readPoint(ScriptEvent& event, const char* usage) {
+    bool readPoint(ScriptEvent& event, const char* usage, double limit) {
         if (!expectCount(2, usage)) {
             return false;
         }
@@ -87,6 +116,13 @@ struct LineParser {
         if (!x || !y) {
             return fail(quoted(!x ? words[2] : words[3]) + " is not a number (expected \"FRAME " + usage +
                         "\")");
+        }
+        if (std::fabs(*x) > limit || std::fabs(*y) > limit) {
+            char range[32];
+            std::snprintf(range, sizeof range, "%g", limit);
+            return fail(quoted(std::fabs(*x) > limit ? words[2] : words[3]) +
+                        " is out of range (expected \"FRAME " + usage + "\" with X and Y from -" + range +
+                        " to " + range + ")");
         }
         event.x = *x;
         event.y = *y;
@@ -108,16 +144,17 @@ struct LineParser {
             std::string_view name;
             Kind kind;
             const char* usage;
+            double limit;
         };
-        static const Point points[] = {{"touch", Kind::Down, "touch X Y"},
-                                       {"down", Kind::Down, "down X Y"},
-                                       {"move", Kind::Move, "move X Y"},
-                                       {"up", Kind::Up, "up X Y"},
-                                       {"tilt", Kind::Tilt, "tilt X Y"}};
+        static const Point points[] = {{"touch", Kind::Down, "touch X Y", kMaxTouch},
+                                       {"down", Kind::Down, "down X Y", kMaxTouch},
+                                       {"move", Kind::Move, "move X Y", kMaxTouch},
+                                       {"up", Kind::Up, "up X Y", kMaxTouch},
+                                       {"tilt", Kind::Tilt, "tilt X Y", kMaxTilt}};
         for (const Point& point : points) {
             if (name == point.name) {
                 event.kind = point.kind;
-                return readPoint(event, point.usage);
+                return readPoint(event, point.usage, point.limit);
             }
         }
         struct Plain {
@@ -142,13 +179,14 @@ struct LineParser {
                 event.kind = words[2] == "back" ? Kind::KeyBack : Kind::KeyMenu;
                 return true;
             }
-            return fail("unknown key \"" + std::string(words[2]) + "\" (expected back or menu)");
+            return fail("unknown key " + quoted(words[2]) + " (expected back or menu)");
         }
         if (name == "hash") {
             if (!expectCount(1, "hash HEX")) {
                 return false;
             }
-            auto [end, status] = std::from_chars(words[2].data(), words[2].data() + words[2].size(), event.hash, 16);
+            auto [end, status] =
+                std::from_chars(words[2].data(), words[2].data() + words[2].size(), event.hash, 16);
             if (words[2].size() != 16 || status != std::errc() || end != words[2].data() + words[2].size()) {
                 return fail(quoted(words[2]) + " is not a state hash (16 hex digits)");
             }
@@ -159,12 +197,15 @@ struct LineParser {
             if (!expectCount(1, "shot FILE")) {
                 return false;
             }
+            if (holdsControl(words[2])) {
+                return fail("the file name " + quoted(words[2]) + " holds a control character");
+            }
             event.kind = Kind::Shot;
             event.file = std::string(words[2]);
             return true;
         }
-        return fail("unknown event \"" + std::string(name) +
-                    "\" (expected touch, down, move, up, tilt, key, background, foreground, surface-lost, "
+        return fail("unknown event " + quoted(name) +
+                    " (expected touch, down, move, up, tilt, key, background, foreground, surface-lost, "
                     "shot, hash or quit)");
     }
 };
@@ -192,9 +233,9 @@ bool parseHeaderLine(const std::vector<std::string_view>& words, ScriptHeader& h
     }
     if (name == "seed") {
         long seed = 0;
-        auto [end, status] =
-            words.size() == 2 ? std::from_chars(words[1].data(), words[1].data() + words[1].size(), seed)
-                              : std::from_chars_result{nullptr, std::errc::invalid_argument};
+        auto [end, status] = words.size() == 2
+                                 ? std::from_chars(words[1].data(), words[1].data() + words[1].size(), seed)
+                                 : std::from_chars_result{nullptr, std::errc::invalid_argument};
         if (status != std::errc() || end != words[1].data() + words[1].size()) {
             error = "expected \"seed N\" with a whole number N";
             return false;
@@ -231,6 +272,23 @@ bool isHeaderLine(std::string_view first) {
     return first == "device" || first == "seed" || first == "start";
 }
 
+/// Nothing runs after the frame of the first quit: an event later than that is a mistake.
+std::string checkQuit(const std::vector<ScriptEvent>& events) {
+    auto quit = std::find_if(events.begin(), events.end(),
+                             [](const ScriptEvent& event) { return event.kind == ScriptEvent::Kind::Quit; });
+    if (quit == events.end()) {
+        return {};
+    }
+    auto late =
+        std::find_if(quit, events.end(), [&](const ScriptEvent& event) { return event.frame > quit->frame; });
+    if (late == events.end()) {
+        return {};
+    }
+    return "line " + std::to_string(late->line) + ": frame " + std::to_string(late->frame) +
+           " comes after the quit at frame " + std::to_string(quit->frame) + " (line " +
+           std::to_string(quit->line) + "), so it would never run";
+}
+
 /// A finger can only move or lift while it is down, and only go down while it is up.
 std::string checkFinger(const std::vector<ScriptEvent>& events) {
     bool down = false;
@@ -255,8 +313,15 @@ std::string checkFinger(const std::vector<ScriptEvent>& events) {
 
 InputScript InputScript::parse(std::string_view text) {
     InputScript script;
+    // Editors may start a UTF-8 file with a byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
     int lineNumber = 0;
     std::size_t at = 0;
+    int outOfOrder = 0;
+    long latestFrame = -1; // the highest frame so far, in line order, and its line
+    int latestLine = 0;
     while (at <= text.size()) {
         std::size_t end = text.find('\n', at);
         if (end == std::string_view::npos) {
@@ -279,6 +344,7 @@ InputScript InputScript::parse(std::string_view text) {
             }
             script.events_.clear();
             script.header_ = {};
+            script.warnings_.clear();
             script.error_ = "line " + std::to_string(lineNumber) + ": " + parser.error;
             return script;
         }
@@ -287,10 +353,21 @@ InputScript InputScript::parse(std::string_view text) {
         if (!parser.parse(event)) {
             script.events_.clear();
             script.header_ = {};
+            script.warnings_.clear();
             script.error_ = "line " + std::to_string(lineNumber) + ": " + parser.error;
             return script;
         }
         bool tap = parser.words[1] == "touch";
+        if (event.frame < latestFrame && outOfOrder++ == 0) {
+            script.warnings_.push_back("line " + std::to_string(lineNumber) + ": frame " +
+                                       std::to_string(event.frame) + " comes after frame " +
+                                       std::to_string(latestFrame) + " (line " + std::to_string(latestLine) +
+                                       "); the events run in frame order");
+        }
+        if (event.frame >= latestFrame) {
+            latestFrame = event.frame;
+            latestLine = lineNumber;
+        }
         script.events_.push_back(event);
         if (tap) {
             event.kind = ScriptEvent::Kind::Up;
@@ -298,10 +375,19 @@ InputScript InputScript::parse(std::string_view text) {
             script.events_.push_back(event);
         }
     }
+    if (outOfOrder > 1) {
+        script.warnings_.push_back(std::to_string(outOfOrder - 1) +
+                                   (outOfOrder == 2 ? " more line comes" : " more lines come") +
+                                   " after a later frame");
+    }
     std::stable_sort(script.events_.begin(), script.events_.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
     script.error_ = checkFinger(script.events_);
+    if (script.error_.empty()) {
+        script.error_ = checkQuit(script.events_);
+    }
     if (!script.error_.empty()) {
+        script.warnings_.clear();
         script.events_.clear();
         script.header_ = {};
     }
@@ -309,10 +395,14 @@ InputScript InputScript::parse(std::string_view text) {
 }
 
 InputScript InputScript::load(const std::string& path) {
+    // A pipe is fine (a script made on the fly); a directory would read as an empty script.
+    std::error_code error;
+    bool directory = std::filesystem::is_directory(path, error);
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (directory || !in) {
         InputScript script;
-        script.error_ = path + ": cannot read the input script";
+        script.error_ = path + ": cannot read the input script: " +
+                        (directory ? std::string("it is a directory") : std::strerror(errno));
         return script;
     }
     std::stringstream text;

@@ -52,7 +52,9 @@ struct ScriptHeader {
 ///   FRAME background | foreground | surface-lost | quit
 ///   FRAME shot FILE
 ///   FRAME hash HEX       the state hash (16 hex digits) the recorded run had after FRAME
-/// Frames count from 0; X and Y are window points with the origin at the bottom left. A recorded
+/// Frames count from 0; X and Y are window points with the origin at the bottom left, touches within
+/// ±100000 points and tilts within ±100 g. Nothing may come after the frame of a quit. A UTF-8
+/// byte-order mark at the start is skipped. A recorded
 /// run (a replay) starts with the header lines "device NAME", "seed N" and "start title" or
 /// "start room N", before its first event.
 class InputScript {
@@ -67,6 +69,8 @@ public:
     const std::string& error() const { return error_; }
     /// The events sorted by frame; events of one frame keep the order of the script.
     const std::vector<ScriptEvent>& events() const { return events_; }
+    /// What is allowed but likely a mistake, such as lines out of frame order ("line N: …").
+    const std::vector<std::string>& warnings() const { return warnings_; }
     /// The header lines' values (all empty for a plain script).
     const ScriptHeader& header() const { return header_; }
     /// The frame of the last event (−1 when there is none).
@@ -76,6 +80,7 @@ private:
     std::vector<ScriptEvent> events_;
     ScriptHeader header_;
     std::string error_;
+    std::vector<std::string> warnings_;
 };
 
 } // namespace engine

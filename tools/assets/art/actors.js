@@ -47,7 +47,7 @@ function guard(frame) {
     const s = STRIDE[frame] * 8;
     // the reach of its hearing: the near circle
     ring(ctx, cx, cy, G.NEAR - 1.5, 2, 'rgba(255,201,60,0.35)');
-    withRim(ctx, scale, w, h, C.cream, 2.5, (c) => {
+    withRim(ctx, scale, w, h, C.cream, 4, (c) => {
       // feet
       ellipse(c, cx - 9, cy - s, 6, 8, C.ink);
       ellipse(c, cx + 9, cy + s, 6, 8, C.ink);

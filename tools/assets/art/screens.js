@@ -197,9 +197,13 @@ function popup(ctx) {
   label(ctx, 'Start again, or go on?', 210, 94, { size: 24, font: 'PimBold', color: C.steel });
 }
 
+// Tall enough that at twice the fill scale it covers a 19.5:9 phone (and up to 22.5:9) in
+// either orientation, so no button shows through around the popup.
+const CLEAR = { w: 480, h: 800 };
+
 function clear(ctx) {
   ctx.fillStyle = 'rgba(0,0,0,0.004)';
-  ctx.fillRect(0, 0, 480, 480);
+  ctx.fillRect(0, 0, CLEAR.w, CLEAR.h);
 }
 
 const BIG = { w: 270, h: 100 };
@@ -224,7 +228,7 @@ const title = [
   { name: 'title_new.png', w: 80, h: 44, draw: (ctx) => { fillRound(ctx, 0, 0, 80, 44, 14, C.ink); fillRound(ctx, 4, 4, 72, 36, 11, C.yellow500); label(ctx, 'NEW', 40, 23, { size: 26, color: C.red700 }); } },
   { name: 'title_badge.png', w: 44, h: 44, draw: (ctx) => badge(ctx, 44, '!') },
   { name: 'title_popup.png', w: 520, h: 460, draw: popup },
-  { name: 'title_clear.png', w: 480, h: 480, draw: clear },
+  { name: 'title_clear.png', ...CLEAR, draw: clear },
   { name: 'title_close_button.png', w: 64, h: 64, draw: (ctx) => iconPlate(ctx, 64, glyphs.close, RED) },
 ];
 

@@ -7,7 +7,9 @@
 //            pixel with the same cone opacity (every opacity inside the cone);
 //   outline: the guard's outline (the rim of its opaque silhouette, all walk
 //            frames) against the pixel it stands on.
-// Usage: node lib/legibility.js   (prints the figures for the art in art/)
+// The build measures the frames as they come out of the packed sheets of both
+// resource directories. Usage: node lib/legibility.js   (prints the figures
+// for the art in art/, drawn at full size)
 
 const { differenceCiede2000 } = require('culori');
 const { render } = require('./sheets');
@@ -29,15 +31,8 @@ const LIMITS = {
 const deltaE = differenceCiede2000();
 const rgb = ([r, g, b]) => ({ mode: 'rgb', r: r / 255, g: g / 255, b: b / 255 });
 
-function pixels(item) {
-  const cv = render(item, 1);
-  const data = cv.getContext('2d').getImageData(0, 0, cv.width, cv.height).data;
-  return { data, w: cv.width, h: cv.height };
-}
-
 // Distinct colours of the pixels opaque enough to be what a cone falls on.
-function surfaceColours(item) {
-  const { data } = pixels(item);
+function surfaceColours({ rgba: data }) {
   const seen = new Map();
   for (let i = 0; i < data.length; i += 4) {
     if (data[i + 3] < 250) continue;
@@ -49,8 +44,7 @@ function surfaceColours(item) {
 
 // Every opacity inside the cone: pixels whose eight neighbours are all part of
 // it (the antialiased rim fades to nothing and would read as no cone at all).
-function coneOpacities(sector) {
-  const { data, w, h } = pixels(sector);
+function coneOpacities({ rgba: data, w, h }) {
   const a = (x, y) => data[(y * w + x) * 4 + 3];
   const out = new Set();
   for (let y = 1; y < h - 1; y++) {
@@ -67,8 +61,7 @@ function coneOpacities(sector) {
 // neighbour that is not.
 function outlineColours(frames) {
   const seen = new Map();
-  for (const item of frames) {
-    const { data, w, h } = pixels(item);
+  for (const { rgba: data, w, h } of frames) {
     const a = (x, y) => (x < 0 || y < 0 || x >= w || y >= h ? 0 : data[(y * w + x) * 4 + 3]);
     for (let y = 0; y < h; y++) {
       for (let x = 0; x < w; x++) {
@@ -107,21 +100,30 @@ function worstOutline(colours, outline) {
   return worst;
 }
 
-// Figures for every surface a cone or a guard can be over. `items` is the room
-// and actor art.
-function measure(items) {
-  const byName = Object.fromEntries(items.map((it) => [it.name, it]));
-  const opacities = coneOpacities(byName['main_sector.png']);
-  const outline = outlineColours(items.filter((it) => /^main_enemy3_\d\.png$/.test(it.name)));
-  const surfaces = items.filter((it) => /^main_(back_floor|box)_\d+\.png$/.test(it.name) || /^door_\d\.png$/.test(it.name));
-  return surfaces.map((it) => {
-    const colours = surfaceColours(it);
+// Figures for every surface a cone or a guard can be over. `frames` maps the
+// frame names of the room and actor art to their pixels, { rgba, w, h }
+// (straight alpha).
+function measure(frames) {
+  const names = Object.keys(frames).sort();
+  const opacities = coneOpacities(frames['main_sector.png']);
+  const outline = outlineColours(names.filter((n) => /^main_enemy3_\d\.png$/.test(n)).map((n) => frames[n]));
+  const surfaces = names.filter((n) => /^main_(back_floor|box)_\d+\.png$/.test(n) || /^door_\d\.png$/.test(n));
+  return surfaces.map((name) => {
+    const colours = surfaceColours(frames[name]);
     const cone = worstCone(colours, opacities);
     const guard = worstOutline(colours, outline);
-    const kind = it.name.startsWith('main_back_floor_') ? 'floor' : 'other';
+    const kind = name.startsWith('main_back_floor_') ? 'floor' : 'other';
     const ok = cone.d >= LIMITS[kind].cone && guard.d >= LIMITS[kind].outline;
-    return { name: it.name, kind, ok, cone, outline: guard };
+    return { name, kind, ok, cone, outline: guard };
   });
+}
+
+// The pixels of art items drawn at full size, as `measure` takes them.
+function drawn(items) {
+  return Object.fromEntries(items.map((it) => {
+    const cv = render(it, 1);
+    return [it.name, { rgba: cv.getContext('2d').getImageData(0, 0, cv.width, cv.height).data, w: cv.width, h: cv.height }];
+  }));
 }
 
 const hex = (c) => `#${c.map((v) => Math.round(v).toString(16).padStart(2, '0')).join('')}`;
@@ -134,7 +136,7 @@ function report(rows) {
 module.exports = { measure, report, LIMITS };
 
 if (require.main === module) {
-  const rows = measure([...require('../art/room'), ...require('../art/actors')]);
+  const rows = measure(drawn([...require('../art/room'), ...require('../art/actors')]));
   console.log(report(rows).join('\n'));
   console.log(`limits (CIEDE2000): floors cone ${LIMITS.floor.cone}, outline ${LIMITS.floor.outline}; furniture and doors cone ${LIMITS.other.cone}`);
 }

@@ -1,0 +1,266 @@
+// The game scene around play: its labels, overlay, pause screen, the end of a run and the best
+// times, and what going to the background does to it; through the real director, touch dispatch
+// and store.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ScreenFixture.h"
+#include "engine/director/Transition.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
+#include "play/HelloWorld.h"
+#include "save/PrivateUserDefault.h"
+#include "screens/ClearLayer.h"
+#include "screens/TitleLayer.h"
+
+namespace {
+
+using gametest::Device;
+
+class GameScene : public gametest::ScreenTest {
+protected:
+    HelloWorld* open(const Device& device = gametest::kAndroidPortrait) {
+        useDevice(device);
+        run(HelloWorld::sceneWithGameMode(GameModeNormal, false));
+        return screen<HelloWorld>();
+    }
+    static engine::Node* pauseButton(HelloWorld* game) {
+        return game->getChildByTag(HelloWorld::kPauseMenuTag)->getChildren().at(0);
+    }
+    /// The pause screen's buttons: back to the game, back to the title, more apps.
+    static engine::Node* pauseScreenButton(HelloWorld* game, int index) {
+        for (engine::Node* child : game->getPauseLayer()->getChildren()) {
+            if (auto* menu = dynamic_cast<engine::Menu*>(child)) {
+                return menu->getChildren().at(index);
+            }
+        }
+        return nullptr;
+    }
+    /// The bytes of the store's files as they are on storage.
+    std::string storeFile() const {
+        std::string bytes;
+        for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            bytes += std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return bytes;
+    }
+    static std::vector<float> bestTimes() {
+        return {HelloWorld::getBestPoint(GameModeNormal, 1), HelloWorld::getBestPoint(GameModeNormal, 2),
+                HelloWorld::getBestPoint(GameModeNormal, 3)};
+    }
+    static void setBestTimes(const std::vector<float>& times) {
+        for (int rank = 1; rank <= 3; ++rank) {
+            HelloWorld::setBestPoint(GameModeNormal, rank, times[rank - 1]);
+        }
+    }
+};
+
+TEST_F(GameScene, OpensWithItsLabelsTheOverlayAndTheGamesMusicAndAdvertisements) {
+    HelloWorld* game = open();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(HelloWorld::sharedHelloWorldLayer(), game);
+    EXPECT_EQ(game->getScoreLabel()->getString(), "0.00秒");
+    EXPECT_EQ(game->getScoreLabel2()->getString(), "1/15");
+    for (int tag : {HelloWorld::kDimTag, HelloWorld::kHelpImageTag, HelloWorld::kTapToStartTag}) {
+        EXPECT_NE(game->getChildByTag(tag), nullptr) << tag;
+    }
+    EXPECT_FALSE(game->getPauseLayer()->isVisible());
+    EXPECT_FALSE(
+        game->getChildByTag(HelloWorld::kPauseMenuTag)->isRunning() &&
+        dynamic_cast<engine::Menu*>(game->getChildByTag(HelloWorld::kPauseMenuTag))->isTouchEnabled());
+    EXPECT_EQ(host_.calls, (std::vector<std::string>{"showAd", "showGenuineAd 0", "genuineAdPreparation",
+                                                     "showIconAd 0"}));
+    EXPECT_TRUE(audio_->played("BGM_InGame.mp3"));
+
+    game->updateScore(12.3456f);
+    game->updateScore2(7.9f);
+    EXPECT_EQ(game->getScoreLabel()->getString(), "12.35秒");
+    EXPECT_EQ(game->getScoreLabel2()->getString(), "7/15");
+
+    // The shared instance goes with the scene.
+    resetDirector();
+    EXPECT_EQ(HelloWorld::sharedHelloWorldLayer(), nullptr);
+}
+
+TEST_F(GameScene, ThePauseButtonAndThePauseScreensButtonsRespondOnlyInTheirTime) {
+    HelloWorld* game = open();
+    engine::Director& director = engine::Director::instance();
+    tap(pauseButton(game));
+    EXPECT_FALSE(game->getPauseLayer()->isVisible()) << "before the run starts the pause button is off";
+    tap(pauseScreenButton(game, 1));
+    EXPECT_FALSE(game->getIsGameOver()) << "the hidden pause screen's buttons are off";
+
+    game->gameStart();
+    EXPECT_TRUE(game->getIsGameStart());
+    EXPECT_EQ(game->getChildByTag(HelloWorld::kTapToStartTag), nullptr);
+    EXPECT_EQ(game->getChildByTag(HelloWorld::kDimTag), nullptr);
+    audio_->clear();
+    tap(pauseButton(game));
+    EXPECT_TRUE(game->getPauseLayer()->isVisible());
+    EXPECT_TRUE(director.isPaused());
+    EXPECT_EQ(audio_->transcript(),
+              (std::vector<std::string>{"pauseAllEffects", "playEffect SE_Enter.mp3 #1", "pauseMusic"}));
+
+    audio_->clear();
+    tap(pauseScreenButton(game, 0));
+    EXPECT_FALSE(director.isPaused());
+    EXPECT_FALSE(game->getPauseLayer()->isVisible());
+    EXPECT_EQ(audio_->transcript(),
+              (std::vector<std::string>{"playEffect SE_Enter.mp3 #2", "resumeAllEffects", "resumeMusic"}));
+    tap(pauseButton(game));
+    EXPECT_TRUE(game->getPauseLayer()->isVisible()) << "the pause button works again";
+}
+
+TEST_F(GameScene, BackToTheTitleResumesTheDirectorSoTheFadeRuns) {
+    HelloWorld* game = open();
+    game->gameStart();
+    tap(pauseButton(game));
+    tap(pauseScreenButton(game, 1));
+    EXPECT_TRUE(game->getIsGameOver());
+    EXPECT_FALSE(engine::Director::instance().isPaused());
+    step(0.9);
+    EXPECT_NE(screen<TitleLayer>(), nullptr);
+}
+
+TEST_F(GameScene, MoreAppsOnThePauseScreenOnlyOnAndroid) {
+    for (const Device& device : {gametest::kAndroidPortrait, gametest::kIPhoneRetina}) {
+        SCOPED_TRACE(device.name);
+        resetDirector();
+        HelloWorld* game = open(device);
+        game->gameStart();
+        tap(pauseButton(game));
+        host_.calls.clear();
+        tap(pauseScreenButton(game, 2));
+        EXPECT_EQ(host_.calls.size(), device.platform == engine::TargetPlatform::Android ? 1u : 0u);
+        EXPECT_TRUE(engine::Director::instance().isPaused()) << "the game stays paused";
+    }
+}
+
+TEST_F(GameScene, AClearedRunReportsItsHundredthsOnAndroidOnly) {
+    struct Case {
+        Device device;
+        float seconds;
+        const char* report; // null: none
+    };
+    const Case cases[] = {{gametest::kAndroidPortrait, 5.5f, "rankingReportScore 550"},
+                          {gametest::kAndroidPortrait, 3.999f, "rankingReportScore 399"},
+                          {gametest::kIPhoneRetina, 5.5f, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        resetDirector();
+        HelloWorld* game = open(c.device);
+        game->gameStart();
+        game->updateScore(c.seconds);
+        host_.calls.clear();
+        game->gameEnd(true);
+        step(0.9);
+        EXPECT_TRUE(host_.calls.empty()) << "nothing before a second has passed";
+        step(0.2);
+        EXPECT_EQ(hostReceived("rankingReportScore"), c.report != nullptr);
+        if (c.report) {
+            EXPECT_EQ(host_.calls.at(0), c.report);
+        }
+        step(0.4);
+        ClearLayer* result = screen<ClearLayer>();
+        ASSERT_NE(result, nullptr);
+        EXPECT_FLOAT_EQ(result->getScorePoint(), c.seconds);
+    }
+}
+
+TEST_F(GameScene, AClearedRunEntersItsTimeAmongTheThreeBest) {
+    struct Case {
+        std::vector<float> before;
+        float seconds;
+        std::vector<float> after;
+    };
+    const Case cases[] = {
+        {{10, 12, 0}, 12, {10, 12, 12}},  // a tie goes below
+        {{10, 12, 15}, 9, {9, 10, 12}},   // 15 drops out
+        {{10, 12, 15}, 15, {10, 12, 15}}, // not shorter than three times
+        {{10, 12, 15}, 20, {10, 12, 15}}, {{0, 0, 0}, 30, {30, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        setBestTimes(c.before);
+        reopen();
+        resetDirector();
+        HelloWorld* game = open();
+        game->gameStart();
+        game->updateScore(c.seconds);
+        game->gameEnd(true);
+        step(1.1);
+        EXPECT_EQ(bestTimes(), c.after);
+        reopen();
+        EXPECT_EQ(bestTimes(), c.after) << "as flushed";
+    }
+}
+
+TEST_F(GameScene, NothingQualifyingWritesNothing) {
+    setBestTimes({10, 12, 15});
+    HelloWorld* game = open();
+    game->gameStart();
+    game->updateScore(15);
+    std::string before = storeFile();
+    ASSERT_FALSE(before.empty());
+    game->gameEnd(true);
+    step(1.1);
+    EXPECT_EQ(storeFile(), before) << "written to storage";
+}
+
+TEST_F(GameScene, ACaptureTouchesNoBestTimeAndASecondEndChangesNothing) {
+    setBestTimes({10, 12, 0});
+    HelloWorld* game = open();
+    game->gameStart();
+    game->updateScore(8);
+    game->gameEnd(false);
+    game->gameEnd(true);
+    EXPECT_TRUE(game->getIsGameOver());
+    step(1.5);
+    ClearLayer* result = screen<ClearLayer>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_FLOAT_EQ(result->getScorePoint(), 8);
+    EXPECT_NE(result->getChildByTag(ClearLayer::kGameOverTag), nullptr) << "the lost run's screen";
+    EXPECT_EQ(bestTimes(), (std::vector<float>{10, 12, 0}));
+    EXPECT_FALSE(hostReceived("rankingReportScore"));
+}
+
+TEST_F(GameScene, GoingToTheBackgroundPausesOnlyARunInProgress) {
+    struct Case {
+        const char* when;
+        bool start;
+        bool end;
+        bool paused;
+    };
+    const Case cases[] = {{"before the first touch", false, false, false},
+                          {"during the run", true, false, true},
+                          {"after the end", true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        resetDirector();
+        HelloWorld* game = open();
+        if (c.start) {
+            game->gameStart();
+        }
+        if (c.end) {
+            game->gameEnd(false);
+        }
+        application_.applicationDidEnterBackground();
+        EXPECT_EQ(game->getPauseLayer()->isVisible(), c.paused);
+        application_.applicationWillEnterForeground();
+        engine::Director& director = engine::Director::instance();
+        EXPECT_EQ(director.isPaused(), c.paused);
+        EXPECT_TRUE(director.isAnimating());
+        EXPECT_EQ(game->getPauseLayer()->isVisible(), c.paused)
+            << "a paused run stays behind its pause screen";
+        EXPECT_TRUE(game->isAccelerometerEnabled());
+    }
+}
+
+} // namespace
