@@ -58,6 +58,10 @@ bool GameLayer::initWithContinue(bool continueRun) {
         }
     }
     const bool built = createStage(currentStageId);
+    if (InputLayer* input = InputLayer::create()) {
+        addChild(input, kInputLayerTag, kInputLayerTag);
+        input->setTouchEnabled(true);
+    }
     scheduleUpdate();
     if (!built) {
         // Without a room there is nothing to play: the run ends as lost on the first frame.
@@ -239,5 +243,7 @@ void GameLayer::gameComplete() {
         game->gameEnd(true);
     }
 }
+
+void GameLayer::touchStatusDidChanged(_TouchStatus /*status*/) {}
 
 engine::Layer* GameLayer::getInputLayer() const { return dynamic_cast<engine::Layer*>(getChildByTag(kInputLayerTag)); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Layer.h"
+#include "play/InputLayer.h"
 #include "stage/StageHost.h"
 
 namespace engine {
@@ -13,7 +14,7 @@ class StageLayer;
 /// tilt, keeps the run clock while a room is in play, saves the progress after every cleared room,
 /// stacks the next room on top and scrolls it in, discards the rooms that scrolled away, plays the
 /// ending after the last room, and hands the end of the run to the game scene (when there is one).
-class GameLayer : public engine::Layer, public StageHost {
+class GameLayer : public engine::Layer, public StageHost, public TouchStatusReceiver {
 public:
     static constexpr int kRoomCount = 15;
     static constexpr int kInputLayerTag = 100;
@@ -39,6 +40,8 @@ public:
     void setEndingAnimation();
     void playSECongra();
     void gameComplete();
+    /// Touches are reported but change nothing in the run, paused or not.
+    void touchStatusDidChanged(_TouchStatus status) override;
 
     // What the rooms ask of the tower.
     bool getIsGameRunning() override { return isGameRunning; }

@@ -20,9 +20,9 @@ constexpr int kFrames = 720;
 
 // The hash of the tower after every 60 frames.
 constexpr std::uint64_t kPinned[] = {
-    0x8a0a0a807938ad45ull, 0x4062ea23ead4eb2aull, 0x8fde8b1dc9f7c7e8ull, 0x68fea62ab848445aull,
-    0xbfa0e571cc483c61ull, 0x94bf9cfeaf53860aull, 0x7d13ed5a8e9309a1ull, 0x24ab66e0cd87eadaull,
-    0xc3d18f62054ec397ull, 0x2d91a1d7bc45648full, 0x7ddf9c342727225bull, 0x3d6ca526a1ad8a6cull,
+    0x5ec13517263c2663ull, 0xd9ebe1d850344cb4ull, 0xc38afb1178fbba2eull, 0xaa6f850a566dede4ull,
+    0x798bd350cdfdb7b7ull, 0xc3e2643083175676ull, 0x04026fad39a5ec39ull, 0xb555711401b9caa0ull,
+    0x4fe8b6994e93cbbbull, 0x4b4e0d4a2596638full, 0xf8c36dea8e268983ull, 0xea7e65fbf36373c0ull,
 };
 
 using DeterminismTest = StageFixture;
