@@ -140,6 +140,10 @@ bool ClearLayer::initWithResult(_GameMode mode, float seconds, bool clearedRun) 
     } else {
         shareAt = {shareSize.width + 200 + 10 * a, window.height - shareSize.height / 2 - 5 * a};
     }
+    // In landscape the share button keeps 10a clear of the title's left edge.
+    if (engine::Node* title = isPortrait ? nullptr : getChildByTag(kTitleOrPanelTag)) {
+        shareAt.x = std::min(shareAt.x, title->boundingBox().getMinX() - shareSize.width / 2 - 10 * a);
+    }
     addChild(createMenuAt(share, shareAt), 29, kShareMenuTag);
 
     if (isPortrait) {
@@ -184,7 +188,8 @@ bool ClearLayer::initWithResult(_GameMode mode, float seconds, bool clearedRun) 
         if (moreApps) {
             moreApps->setTag(kMoreAppsItemTag);
         }
-        addChild(createMenuAt(moreApps, {panel.getMinX() / 2, panel.getMidY()}), 27, kMoreAppsMenuTag);
+        addChild(createMenuAt(moreApps, {panel.getMinX() / 2, landscapeButtonsY(panel)}), 27,
+                 kMoreAppsMenuTag);
         addPulsingBadge(this, kMoreAppsMenuTag, kMoreAppsItemTag, "ending_badge.png",
                         CommonFunction::getScaleRate(), 28, kBadgeTag);
     }
@@ -194,10 +199,20 @@ bool ClearLayer::initWithResult(_GameMode mode, float seconds, bool clearedRun) 
     if (!cleared) {
         if (engine::Sprite* over = engine::Sprite::createWithSpriteFrameName("ending_gameover.png")) {
             over->setScale(CommonFunction::getScaleRateFill());
-            over->setPosition(window.width / 2, 0.6f * window.height);
+            // Above the buttons: in landscape the image would otherwise hide them.
+            float y = 0.6f * window.height;
+            if (!isPortrait) {
+                float buttonsTop = worldTopOf(getChildByTag(kBottomMenuTag));
+                y = std::max(y, buttonsTop + 10 * a + over->boundingBox().size.height / 2);
+            }
+            over->setPosition(window.width / 2, y);
             addChild(over, 31, kGameOverTag);
         }
         hideWhatALostRunDoesNotShow();
+        // The more-apps icon stays whole in front of the image's corner.
+        if (engine::Node* icon = getChildByTag(kMoreAppsIconMenuTag)) {
+            reorderChild(icon, 32);
+        }
     }
     return true;
 }
@@ -252,10 +267,33 @@ void ClearLayer::buildBottomMenu(const engine::Rect& detail, const engine::Rect&
     bottom->alignItemsHorizontallyWithPadding(10 * a);
     if (isPortrait) {
         bottom->setPosition(window.width / 2, detail.getMinY() - (boundingSize(title).height / 2 + 5 * a));
+    } else if (cleared) {
+        bottom->setPosition((panel.getMaxX() + window.width) / 2, landscapeButtonsY(panel));
     } else {
-        bottom->setPosition((panel.getMaxX() + window.width) / 2, panel.getMidY());
+        // A lost run hides the panel: its two buttons take the panel's place, on screen.
+        bottom->setPosition(window.width / 2, landscapeButtonsY(panel));
     }
     addChild(bottom, 26, kBottomMenuTag);
+}
+
+float ClearLayer::landscapeButtonsY(const engine::Rect& panel) const {
+    if (cleared) {
+        return panel.getMidY();
+    }
+    // Low, so that the game-over image fits above them.
+    engine::Sprite* probe = engine::Sprite::createWithSpriteFrameName("ending_btn_title.png");
+    float height = probe ? probe->getContentSize().height * scaleRate : 0;
+    return panel.getMinY() + height / 2;
+}
+
+float ClearLayer::worldTopOf(const engine::Node* menu) {
+    float top = 0;
+    if (menu) {
+        for (const engine::Node* item : menu->getChildren()) {
+            top = std::max(top, menu->getPositionY() + item->boundingBox().getMaxY());
+        }
+    }
+    return top;
 }
 
 void ClearLayer::hideWhatALostRunDoesNotShow() {

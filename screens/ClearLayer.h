@@ -93,6 +93,11 @@ private:
     void buildRows(const engine::Rect& panel);
     void buildBottomMenu(const engine::Rect& detail, const engine::Rect& panel);
     void placeNewRecordMark(const engine::Rect& detail);
+    /// Where the landscape screen's buttons stand: level with the best-times panel, or low on it
+    /// for a lost run.
+    float landscapeButtonsY(const engine::Rect& panel) const;
+    /// The highest edge of a menu's items, in the screen's space (0 for null).
+    static float worldTopOf(const engine::Node* menu);
     void hideWhatALostRunDoesNotShow();
 
     bool cleared = false;

@@ -210,13 +210,11 @@ void TitleLayer::buildIconMenus() {
         float y = window.height - soundSize.height - 100;
         icons->setPosition(soundSize.width + boundingSize(help).width, y);
         addChild(icons, 9, kIconMenuTag);
-        // The share icon stands left of the ranking icon, which keeps its place near the right edge.
+        // The game's name fills the right of the window up to the top, so the share and ranking
+        // icons stand side by side at the top-left, above the sound switch and the help icon.
         engine::Menu* right = engine::Menu::create({share, rankingIcon});
-        float rankingWidth = boundingSize(rankingIcon).width;
-        if (share) {
-            share->setPosition(-(boundingSize(share).width / 2 + 10 * a + rankingWidth / 2), 0);
-        }
-        right->setPosition(window.width - rankingWidth, y);
+        right->alignItemsHorizontallyWithPadding(10 * a);
+        right->setPosition(icons->getPositionX(), window.height - soundSize.height / 2 - 5 * a);
         addChild(right, 10, kRightIconMenuTag);
         return;
     }

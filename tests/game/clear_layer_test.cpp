@@ -179,4 +179,21 @@ TEST_F(ResultScreen, LandscapeShowsTheNewRecordBesideTheTimeAndEverythingOnScree
     EXPECT_GT(worldBox(bottomMenu(result)->getChildren()[0]).getMinX(), panel.getMaxX());
 }
 
+TEST_F(ResultScreen, InLandscapeALostRunKeepsItsButtonsOnScreenAndClearOfTheImage) {
+    ClearLayer* result = open(20, false, gametest::kAndroidLandscape);
+    engine::Rect window(0, 0, 1280, 720);
+    engine::Rect image = worldBox(result->getChildByTag(ClearLayer::kGameOverTag));
+    EXPECT_TRUE(window.containsPoint(image.origin) &&
+                window.containsPoint({image.getMaxX(), image.getMaxY()}));
+    std::vector<engine::Node*> buttons = bottomMenu(result)->getChildren();
+    buttons.push_back(result->getChildByTag(ClearLayer::kMoreAppsMenuTag)->getChildren().at(0));
+    for (engine::Node* button : buttons) {
+        engine::Rect box = worldBox(button);
+        EXPECT_TRUE(window.containsPoint(box.origin) && window.containsPoint({box.getMaxX(), box.getMaxY()}));
+        EXPECT_LT(box.getMaxY(), image.getMinY()) << "under the game-over image";
+    }
+    engine::Rect title = worldBox(buttons[0]), more = worldBox(buttons[2]);
+    EXPECT_LT(more.getMaxX(), title.getMinX());
+}
+
 } // namespace

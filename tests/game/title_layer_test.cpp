@@ -240,6 +240,10 @@ TEST_F(TitleScreen, LandscapeHasNoSecondMenuAndKeepsEveryIconApartAndOnScreen) {
                 boxes.push_back(worldBox(child));
             }
         }
+        // The game's name, last; a 480-point iPhone has no room beside it for the ranking button.
+        if (device.platform != engine::TargetPlatform::IPhone) {
+            boxes.push_back(worldBox(title->getChildByTag(6)));
+        }
         engine::Rect window(0, 0, device.width, device.height);
         for (std::size_t i = 0; i < boxes.size(); ++i) {
             EXPECT_TRUE(window.containsPoint(boxes[i].origin) &&
