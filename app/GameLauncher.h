@@ -23,7 +23,8 @@ struct GamePaths {
     std::string writableDirectory;
 };
 
-/// Everything a host says about how the game starts.
+/// Everything a host says about how the game starts. A new way to start (a room, a replay) is one
+/// more field here, read by GameLauncher::launch and set by the player from its options.
 struct LaunchSettings {
     GamePaths paths;
     /// The kind of device the game runs on (the profile a desktop emulates).
