@@ -332,6 +332,7 @@ TEST_F(AssetsTest, ScoreFrameHoldsTheLongestTime) {
         }
         ASSERT_GE(last, first) << "nothing drawn";
         EXPECT_LE(last - first + 1, inside);
+        RecordProperty(std::string(text) + " ink width", last - first + 1);
     }
 }
 
