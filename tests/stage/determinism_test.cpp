@@ -7,7 +7,7 @@
 #include "StageFixture.h"
 #include "engine/base/Array.h"
 #include "play/GameLayer.h"
-#include "stage/StageStateHash.h"
+#include "engine/scene/StateHash.h"
 
 namespace {
 
@@ -20,9 +20,9 @@ constexpr int kFrames = 720;
 
 // The hash of the tower after every 60 frames.
 constexpr std::uint64_t kPinned[] = {
-    0x5ec13517263c2663ull, 0xd9ebe1d850344cb4ull, 0xc38afb1178fbba2eull, 0xaa6f850a566dede4ull,
-    0x798bd350cdfdb7b7ull, 0xc3e2643083175676ull, 0x04026fad39a5ec39ull, 0xb555711401b9caa0ull,
-    0x4fe8b6994e93cbbbull, 0x4b4e0d4a2596638full, 0xf8c36dea8e268983ull, 0xea7e65fbf36373c0ull,
+    0xbdc22a07281a06deull, 0x5f429f36e53d0865ull, 0x7fc64bcf1aaa7a7dull, 0x979b79062a9b732full,
+    0xf358563f8a378fe8ull, 0x2419389a57e916b1ull, 0xa7dc40d7abd3fa20ull, 0x62656a83ccc9eb82ull,
+    0x3a208256793f00abull, 0x6cc1ee16ddbc56bbull, 0xeacb34e7290e57b7ull, 0x3c3a46547002d9f4ull,
 };
 
 using DeterminismTest = StageFixture;
@@ -42,7 +42,7 @@ TEST_F(DeterminismTest, TheFirstTwoRoomsPlayExactlyAsPinned) {
             roomTwoFrom = frame;
         }
         if (frame % 60 == 0) {
-            hashes.push_back(stageStateHash(*layer));
+            hashes.push_back(engine::hashNodeTree(*layer));
         }
     }
     EXPECT_EQ(roomTwoFrom, 455) << "room 1 is cleared and room 2 built in this frame";
