@@ -199,10 +199,15 @@ void HelloWorld::gameTapStart() {
     engine::Size window = engine::Director::instance().getWinSize();
     float s = CommonFunction::getScaleRate();
     addChild(engine::LayerColor::create({0, 0, 0, 128}, window.width, window.height), 502, kDimTag);
-    // Petals drift down over the dimmed room while the game waits for the first touch.
+    // Petals drift down over the dimmed room while the game waits for the first touch, from just
+    // under the time and room frames and behind the help image, so they hide no text.
     if (engine::ParticleSystem* petals = engine::ParticleSystem::create("flower_particle2.plist")) {
+        float hudBottom = window.height;
+        if (engine::Node* frame = getChildByTag(kScoreFrameTag)) {
+            hudBottom = frame->boundingBox().getMinY();
+        }
         petals->setScale(s);
-        petals->setPosition(window.width / 2, window.height + 20);
+        petals->setPosition(window.width / 2, hudBottom);
         addChild(petals, 502, kPetalsTag);
     }
     float top = window.height / 2;
