@@ -1,0 +1,1 @@
+target_link_libraries(stage_bench PRIVATE pim_game)

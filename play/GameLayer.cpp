@@ -1,0 +1,249 @@
+#include "play/GameLayer.h"
+
+#include "app/CommonFunction.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/Ease.h"
+#include "engine/actions/FadeActions.h"
+#include "engine/actions/MoveActions.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
+#include "engine/base/Array.h"
+#include "engine/base/Log.h"
+#include "engine/director/Acceleration.h"
+#include "engine/director/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
+#include "play/HelloWorld.h"
+#include "play/MainStartSprite.h"
+#include "save/PrivateUserDefault.h"
+#include "stage/StageLayer.h"
+
+namespace {
+
+constexpr const char* kLogTag = "PLAY";
+
+engine::Size window() { return engine::Director::instance().getWinSize(); }
+
+} // namespace
+
+GameLayer* GameLayer::createWithContinue(bool continueRun) {
+    return engine::createAutoreleased<GameLayer>(&GameLayer::initWithContinue, continueRun);
+}
+
+GameLayer::~GameLayer() {
+    if (stageLayers) {
+        stageLayers->release();
+    }
+}
+
+bool GameLayer::initWithContinue(bool continueRun) {
+    stageLayers = engine::Array::create();
+    stageLayers->retain();
+    if (!Layer::init()) {
+        return false;
+    }
+    currentStageId = 1;
+    elapsedTime = 0;
+    isGameRunning = false;
+    if (continueRun) {
+        // A saved room outside 0 to 14 (a damaged store) starts the run afresh.
+        const int cleared = PrivateUserDefault::getClearRoomNumber();
+        if (cleared >= 0 && cleared < kRoomCount) {
+            currentStageId = cleared + 1;
+            elapsedTime = PrivateUserDefault::getClearedTime();
+        }
+        if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
+            game->updateScore(elapsedTime);
+            game->updateScore2(static_cast<float>(currentStageId));
+        }
+    }
+    const bool built = createStage(currentStageId);
+    if (InputLayer* input = InputLayer::create()) {
+        addChild(input, kInputLayerTag, kInputLayerTag);
+        input->setTouchEnabled(true);
+    }
+    scheduleUpdate();
+    if (!built) {
+        // Without a room there is nothing to play: the run ends as lost on the first frame.
+        scheduleOnce([this](float) { gameEnd(); }, 0, "noRoom");
+    }
+    return true;
+}
+
+bool GameLayer::createStage(int id) {
+    StageLayer* room = StageLayer::createWithStageID(id);
+    if (!room) {
+        endWithoutRoom(id);
+        return false;
+    }
+    stackStage(room);
+    return true;
+}
+
+// The first room stands above the banner strip; each next one directly on top of the last.
+void GameLayer::stackStage(StageLayer* room) {
+    engine::Point at(0, CommonFunction::getAdHeight());
+    if (stageLayers->count() > 0) {
+        const engine::Rect top =
+            stageLayers->objectAtIndexAs<engine::Node>(stageLayers->count() - 1)->boundingBox();
+        at = {top.getMinX(), top.getMaxY()};
+    }
+    room->setPosition(at);
+    room->startPlayerAnimation();
+    addChild(room, 1);
+    stageLayers->addObject(room);
+}
+
+void GameLayer::endWithoutRoom(int id) {
+    engine::log(engine::LogPriority::Error, kLogTag, "room %d cannot be built; the run ends as lost", id);
+}
+
+void GameLayer::gameStart() {
+    if (!isAccelerometerEnabled()) {
+        setAccelerometerEnabled(true);
+    }
+    MainStartSprite* prompt = MainStartSprite::create();
+    if (!prompt) {
+        return;
+    }
+    const engine::Size w = window();
+    prompt->setScale(CommonFunction::getScaleRateFill());
+    prompt->setAnchorPoint({0.5f, 0.5f});
+    prompt->setPosition(w.width / 2, w.height * 0.6f);
+    addChild(prompt, kStartSpriteTag, kStartSpriteTag);
+}
+
+// The record is the platform's one record, refreshed in place: the room keeps it and reads every
+// later sample; the threshold only decides when a waiting room starts.
+void GameLayer::onAccelerometer(const engine::Acceleration* acceleration) {
+    if (stageLayers->count() == 0 || !acceleration || !(acceleration->y > 0.1f)) {
+        return;
+    }
+    if (engine::Node* prompt = getChildByTag(kStartSpriteTag)) {
+        removeChild(prompt, true);
+    }
+    auto* room = stageLayers->objectAtIndexAs<StageLayer>(0);
+    if (!room->getIsStarted()) {
+        room->stageStart();
+    }
+    room->setAccelaration(acceleration);
+}
+
+void GameLayer::update(float dt) {
+    if (!isGameRunning) {
+        return;
+    }
+    elapsedTime += dt;
+    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
+        game->updateScore(elapsedTime);
+    }
+}
+
+void GameLayer::scrollStage(float y) {
+    for (std::size_t i = 0; i < stageLayers->count(); ++i) {
+        stageLayers->objectAtIndexAs<engine::Node>(i)->setPosition(0, y);
+    }
+}
+
+void GameLayer::standByNextStage() {
+    if (currentStageId >= kRoomCount) {
+        PrivateUserDefault::setClearedTime(elapsedTime);
+        PrivateUserDefault::setClearRoomNumber(0);
+        CommonFunction::stopAllMyEffects();
+        CommonFunction::stopBackPlayMusic();
+        gameClear();
+        return;
+    }
+    // The next room is built before anything is saved: a room that cannot be built ends the run as
+    // lost and leaves the saved progress as it was.
+    StageLayer* next = StageLayer::createWithStageID(currentStageId + 1);
+    if (!next) {
+        endWithoutRoom(currentStageId + 1);
+        gameEnd();
+        return;
+    }
+    PrivateUserDefault::setClearedTime(elapsedTime);
+    PrivateUserDefault::setClearRoomNumber(currentStageId);
+    ++currentStageId;
+    stackStage(next);
+    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
+        game->updateScore2(static_cast<float>(currentStageId));
+    }
+    const float by = CommonFunction::getAdHeight() - window().height;
+    for (std::size_t i = 0; i < stageLayers->count(); ++i) {
+        auto* room = stageLayers->objectAtIndexAs<StageLayer>(i);
+        room->runAction(engine::Sequence::create({
+            engine::MoveBy::create(1.0f, {0, by}),
+            engine::CallFunc::create([this, room] { manageStageLayer(room); }),
+        }));
+    }
+}
+
+void GameLayer::manageStageLayer(StageLayer* room) {
+    if (!room || room->getStageId() == currentStageId) {
+        return;
+    }
+    room->retain();
+    stageLayers->removeObject(room);
+    room->removeFromParentAndCleanup(true);
+    room->release();
+}
+
+void GameLayer::gameClear() {
+    const engine::Size w = window();
+    engine::LayerColor* overlay = engine::LayerColor::create({0, 0, 0, 255}, w.width, w.height);
+    overlay->setOpacity(0);
+    addChild(overlay, kEndingOverlayZ);
+    overlay->runAction(engine::Sequence::create({
+        engine::FadeTo::create(0.5f, 192),
+        engine::CallFunc::create([this] { setEndingAnimation(); }),
+    }));
+}
+
+// The congratulation drops in from above the window with a bounce; 0.6 s after it lands the run is
+// complete.
+void GameLayer::setEndingAnimation() {
+    engine::Sprite* banner = engine::Sprite::createWithSpriteFrameName("main_congratulation.png");
+    const engine::Size w = window();
+    if (!banner) {
+        gameComplete();
+        return;
+    }
+    banner->setScale(CommonFunction::getScaleRateFill());
+    banner->setAnchorPoint({0.5f, 0.5f});
+    banner->setPosition(w.width / 2, w.height + banner->boundingBox().size.height);
+    addChild(banner, kCongratulationZ);
+    banner->runAction(engine::Sequence::create({
+        engine::DelayTime::create(0.2f),
+        engine::Spawn::create({engine::EaseBounceOut::create(engine::MoveTo::create(1.5f, {w.width / 2, w.height / 2})),
+                               engine::CallFunc::create([this] { playSECongra(); })}),
+        engine::DelayTime::create(0.6f),
+        engine::CallFunc::create([this] { gameComplete(); }),
+    }));
+}
+
+void GameLayer::playSECongra() { CommonFunction::myEffectPlayWithFile("Jingle_Congratulation.mp3"); }
+
+void GameLayer::gameEnd() {
+    if (isAccelerometerEnabled()) {
+        setAccelerometerEnabled(false);
+    }
+    unscheduleUpdate();
+    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
+        game->gameEnd(false);
+    }
+}
+
+void GameLayer::gameComplete() {
+    if (isAccelerometerEnabled()) {
+        setAccelerometerEnabled(false);
+    }
+    unscheduleUpdate();
+    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
+        game->gameEnd(true);
+    }
+}
+
+void GameLayer::touchStatusDidChanged(_TouchStatus /*status*/) {}
+
+engine::Layer* GameLayer::getInputLayer() const { return dynamic_cast<engine::Layer*>(getChildByTag(kInputLayerTag)); }

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+#include "play/InputLayer.h"
+#include "stage/StageHost.h"
+
+namespace engine {
+class Array;
+}
+
+class StageLayer;
+
+/// The tower of rooms of one run: it builds the room the run begins in, starts each room on the first
+/// tilt, keeps the run clock while a room is in play, saves the progress after every cleared room,
+/// stacks the next room on top and scrolls it in, discards the rooms that scrolled away, plays the
+/// ending after the last room, and hands the end of the run to the game scene (when there is one).
+class GameLayer : public engine::Layer, public StageHost, public TouchStatusReceiver {
+public:
+    static constexpr int kRoomCount = 15;
+    static constexpr int kInputLayerTag = 100;
+    static constexpr int kStartSpriteTag = 100001;
+    static constexpr int kEndingOverlayZ = 100002;
+    static constexpr int kCongratulationZ = 100003;
+
+    /// The tower of a new run (room 1) or of the saved run continued, autoreleased; null when the
+    /// layer cannot be made.
+    static GameLayer* createWithContinue(bool continueRun);
+    ~GameLayer() override;
+
+    bool initWithContinue(bool continueRun);
+    /// The first touch: the prompt to tilt shows and the accelerometer comes on.
+    void gameStart();
+    void onAccelerometer(const engine::Acceleration* acceleration) override;
+    void update(float dt) override;
+    /// Builds room `id` and stacks it on top of the tower; false (the run ends as lost) when the
+    /// room cannot be built.
+    bool createStage(int id);
+    void manageStageLayer(StageLayer* room);
+    void gameClear();
+    void setEndingAnimation();
+    void playSECongra();
+    void gameComplete();
+    /// Touches are reported but change nothing in the run, paused or not.
+    void touchStatusDidChanged(_TouchStatus status) override;
+
+    // What the rooms ask of the tower.
+    bool getIsGameRunning() override { return isGameRunning; }
+    void setIsGameRunning() override { isGameRunning = true; }
+    void resetIsGameRunning() override { isGameRunning = false; }
+    void scrollStage(float y) override;
+    void standByNextStage() override;
+    void gameEnd() override;
+
+    /// The touch input layer (tag 100), or null.
+    engine::Layer* getInputLayer() const;
+    /// The rooms of the tower, oldest first.
+    engine::Array* getStageLayers() const { return stageLayers; }
+    int getCurrentStageId() const { return currentStageId; }
+    float getElapsedTime() const { return elapsedTime; }
+
+private:
+    void stackStage(StageLayer* room);
+    void endWithoutRoom(int id);
+
+    engine::Array* stageLayers = nullptr;
+    int currentStageId = 1;
+    float elapsedTime = 0;
+    bool isGameRunning = false;
+};
