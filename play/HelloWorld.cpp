@@ -23,6 +23,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/storage/UserDefault.h"
 #include "native/NativeInterface.h"
+#include "play/GameLayer.h"
 #include "save/PrivateUserDefault.h"
 #include "screens/ClearLayer.h"
 #include "screens/TitleLayer.h"
@@ -83,7 +84,6 @@ engine::Menu* HelloWorld::pauseButtonMenu() const {
 }
 
 bool HelloWorld::initWithGameMode(_GameMode mode, bool continueRun) {
-    (void)continueRun;
     if (!engine::Layer::init()) {
         return false;
     }
@@ -94,6 +94,10 @@ bool HelloWorld::initWithGameMode(_GameMode mode, bool continueRun) {
     isGameOver = false;
     buildScoreFrames();
     buildPauseScreen();
+    // Continuing, the sequencer shows the saved time and room on the labels at once.
+    if (GameLayer* stages = GameLayer::createWithContinue(continueRun)) {
+        addChild(stages, 1, kGameLayerTag);
+    }
     // The overlay appears with the first frame in which the scene runs.
     runAction(engine::Sequence::create({engine::CallFunc::create([this] { gameTapStart(); })}));
     return true;
@@ -242,6 +246,9 @@ void HelloWorld::gameStart() {
     constexpr float kFrame = 1.0f / 60;
     schedule([this](float dt) { update(dt); }, kFrame, kUpdateKey);
     schedule([this](float dt) { clockUpdate(dt); }, kFrame, kClockKey);
+    if (auto* stages = dynamic_cast<GameLayer*>(getGameLayer())) {
+        stages->gameStart();
+    }
     if (engine::Menu* menu = pauseButtonMenu()) {
         menu->setTouchEnabled(true);
     }
