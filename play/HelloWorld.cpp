@@ -1,5 +1,6 @@
 #include "play/HelloWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -214,15 +215,27 @@ void HelloWorld::gameTapStart() {
         petals->setPosition(window.width / 2, hudBottom);
         addChild(petals, 502, kPetalsTag);
     }
-    float top = window.height / 2;
-    if (engine::Sprite* help = engine::Sprite::createWithSpriteFrameName("help_help.png")) {
-        help->setScale(s);
-        help->setPosition(window.width / 2, window.height / 2);
+    engine::Sprite* help = engine::Sprite::createWithSpriteFrameName("help_help.png");
+    engine::Sprite* tap = engine::Sprite::createWithSpriteFrameName("main_taptostart.png");
+    // The prompt stands on the help image. Where the two would reach past the top of the window (in
+    // landscape), they shrink to fit and are centred together, so the prompt stays in sight.
+    float helpHeight = help ? help->getContentSize().height : 0;
+    float tapHeight = tap ? tap->getContentSize().height : 0;
+    float scale = s;
+    float helpY = window.height / 2;
+    if (helpY + (helpHeight / 2 + tapHeight) * scale > window.height) {
+        scale = std::min(s, 0.96f * window.height / (helpHeight + tapHeight));
+        helpY = (window.height - (helpHeight + tapHeight) * scale) / 2 + helpHeight * scale / 2;
+    }
+    float top = helpY;
+    if (help) {
+        help->setScale(scale);
+        help->setPosition(window.width / 2, helpY);
         addChild(help, 503, kHelpImageTag);
         top = help->boundingBox().getMaxY();
     }
-    if (engine::Sprite* tap = engine::Sprite::createWithSpriteFrameName("main_taptostart.png")) {
-        tap->setScale(s);
+    if (tap) {
+        tap->setScale(scale);
         tap->setAnchorPoint(engine::Point(0.5f, 0));
         tap->setPosition(window.width / 2, top);
         addChild(tap, 504, kTapToStartTag);

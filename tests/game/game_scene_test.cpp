@@ -113,13 +113,15 @@ TEST_F(GameScene, ThePauseButtonAndThePauseScreensButtonsRespondOnlyInTheirTime)
     tap(pauseButton(game));
     EXPECT_TRUE(game->getPauseLayer()->isVisible());
     EXPECT_TRUE(director.isPaused());
-    EXPECT_EQ(sounds(), (std::vector<std::string>{"pauseAllEffects", "playEffect SE_Enter.mp3", "pauseMusic"}));
+    EXPECT_EQ(sounds(),
+              (std::vector<std::string>{"pauseAllEffects", "playEffect SE_Enter.mp3", "pauseMusic"}));
 
     audio_->clear();
     tap(pauseScreenButton(game, 0));
     EXPECT_FALSE(director.isPaused());
     EXPECT_FALSE(game->getPauseLayer()->isVisible());
-    EXPECT_EQ(sounds(), (std::vector<std::string>{"playEffect SE_Enter.mp3", "resumeAllEffects", "resumeMusic"}));
+    EXPECT_EQ(sounds(),
+              (std::vector<std::string>{"playEffect SE_Enter.mp3", "resumeAllEffects", "resumeMusic"}));
     tap(pauseButton(game));
     EXPECT_TRUE(game->getPauseLayer()->isVisible()) << "the pause button works again";
 }
@@ -289,6 +291,20 @@ TEST_F(GameScene, TheFirstTouchAnywhereStartsTheRunThroughTheSequencersInputLaye
     EXPECT_TRUE(game->getIsGameStart());
     EXPECT_EQ(game->getChildByTag(HelloWorld::kTapToStartTag), nullptr);
     EXPECT_TRUE(game->getGameLayer()->isAccelerometerEnabled()) << "the sequencer waits for a tilt";
+}
+
+TEST_F(GameScene, TheTapToStartPromptStaysInTheWindowOnEveryShape) {
+    for (const Device& device : {gametest::kAndroidPortrait, gametest::kAndroidLandscape,
+                                 gametest::kAndroidTall, gametest::kIPhoneRetina}) {
+        SCOPED_TRACE(device.name);
+        resetDirector();
+        HelloWorld* game = open(device);
+        engine::Rect prompt = worldBox(game->getChildByTag(HelloWorld::kTapToStartTag));
+        engine::Rect help = worldBox(game->getChildByTag(HelloWorld::kHelpImageTag));
+        EXPECT_LE(prompt.getMaxY(), device.height);
+        EXPECT_GE(help.getMinY(), 0);
+        EXPECT_FLOAT_EQ(prompt.getMinY(), help.getMaxY()) << "the prompt stands on the help image";
+    }
 }
 
 } // namespace
