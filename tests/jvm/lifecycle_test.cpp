@@ -241,9 +241,19 @@ TEST_F(Lifecycle, ARoundThroughTheNativesAsksForEachScreensAdvertisementsInOrder
     tap(510, 268); // continue
     ASSERT_TRUE(renderUntil([] { return runningScreen<HelloWorld>() != nullptr; }));
     render();
+    render();
+    pause(); // before the first touch: no pause screen
+    resume();
+    EXPECT_FALSE(runningScreen<HelloWorld>()->getPauseLayer()->isVisible());
+    EXPECT_FALSE(engine::Director::instance().isPaused());
     tap(360, 640); // the first touch
-    tap(62, 1224); // pause
-    ASSERT_TRUE(runningScreen<HelloWorld>()->getPauseLayer()->isVisible());
+    render();
+    pause(); // during the run: it waits behind the pause screen
+    resume();
+    EXPECT_TRUE(runningScreen<HelloWorld>()->getPauseLayer()->isVisible());
+    EXPECT_TRUE(engine::Director::instance().isPaused());
+    EXPECT_TRUE(engine::Director::instance().isAnimating());
+    render();
     tap(360, 640); // back to the title
     ASSERT_TRUE(renderUntil([] { return runningScreen<TitleLayer>() != nullptr; }));
 
