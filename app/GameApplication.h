@@ -13,6 +13,10 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
+    /// The folder of art a device takes: the large art ("iphonehd") unless it is an iPhone without a
+    /// high-resolution screen ("iphone").
+    static const char* resourceDirectoryFor(engine::TargetPlatform platform, bool highResolution);
+
 private:
     /// Loads the sprite sheets of the title and of the whole game; false (logged once, with the
     /// assets folder) when any of them cannot be loaded.

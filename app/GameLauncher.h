@@ -23,7 +23,8 @@ struct GamePaths {
     std::string writableDirectory;
 };
 
-/// Everything a host says about how the game starts.
+/// Everything a host says about how the game starts. A new way to start (a room, a replay) is one
+/// more field here, read by GameLauncher::launch and set by the player from its options.
 struct LaunchSettings {
     GamePaths paths;
     /// The kind of device the game runs on (the profile a desktop emulates).
@@ -49,6 +50,10 @@ public:
 
     /// Points the engine at the assets and the saved data, and opens the saved data there.
     static void usePaths(const GamePaths& paths);
+
+    /// Starts decoding the first screen's art on a worker thread. A host calls it before it makes
+    /// the view, so that the art decodes while the GL driver starts; launch() then only uploads it.
+    static void prefetchFirstScreen(const LaunchSettings& settings);
 
     /// Starts the game drawing into `view` (its context current; not owned, kept until shutDown).
     /// False (logged, everything undone) when the first scene could not run.

@@ -6,18 +6,20 @@
 #include <string>
 #include <vector>
 
-/// The console report, plus each benchmark's real time per iteration in nanoseconds, so a program
-/// can print its figures against their limits after the run.
+/// The console report, plus each benchmark's real time and CPU time of the benchmark's thread per
+/// iteration in nanoseconds, so a program can print its figures against their limits after the run.
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> nanoseconds;
+    std::map<std::string, double> cpuNanoseconds;
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            nanoseconds[run.benchmark_name()] =
-                run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond   ? 1e6
-                                             : run.time_unit == benchmark::kMicrosecond ? 1e3
-                                                                                        : 1.0);
+            double toNanoseconds = run.time_unit == benchmark::kMillisecond   ? 1e6
+                                   : run.time_unit == benchmark::kMicrosecond ? 1e3
+                                                                              : 1.0;
+            nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * toNanoseconds;
+            cpuNanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime() * toNanoseconds;
         }
         ConsoleReporter::ReportRuns(runs);
     }

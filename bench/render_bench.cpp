@@ -2,7 +2,8 @@
 //  - building the draw list of 2,000 sprites of one sheet on the CPU: the scene visit, each sprite's
 //    quad, the renderer's queue (held to at most 250 ns a sprite);
 //  - drawing them through the batching renderer, against a minimal program that draws the same quads
-//    from a buffer prepared once, in one call (held to at most 1.3 times as long).
+//    from a buffer prepared once, in one call (held to at most 1.3 times as long), in wall time and
+//    in CPU time of the submitting thread (the submission cost that llvmpipe's pixel work hides).
 #include <benchmark/benchmark.h>
 
 #include "FigureReporter.h"
@@ -240,6 +241,12 @@ int main(int argc, char** argv) {
     if (ns.count("BM_DrawSpritesWithRenderer/real_time") && ns.count("BM_DrawSpritesMinimal/real_time")) {
         std::printf("renderer / minimal program, 2000 sprites of one sheet: %.3f (limit 1.3)\n",
                     ns["BM_DrawSpritesWithRenderer/real_time"] / ns["BM_DrawSpritesMinimal/real_time"]);
+        // llvmpipe rasterises on threads of its own, so the wall time above is mostly its pixel
+        // work; what the game's thread spends submitting a frame is its CPU time.
+        auto& cpu = reporter.cpuNanoseconds;
+        double ours = cpu["BM_DrawSpritesWithRenderer/real_time"], least = cpu["BM_DrawSpritesMinimal/real_time"];
+        std::printf("main-thread CPU time per frame: renderer %.1f us, minimal program %.1f us, ratio %.3f\n",
+                    ours / 1e3, least / 1e3, ours / least);
     }
     benchmark::Shutdown();
     return 0;

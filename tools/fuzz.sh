@@ -32,5 +32,6 @@ run() {
 }
 run plist_reader_fuzz plist plist.dict
 run user_default_fuzz store plist.dict
+run sheet_plist_fuzz sheet plist.dict
 run input_script_fuzz script script.dict
 echo "fuzz: no faults found in ${seconds}s per target"

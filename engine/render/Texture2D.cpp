@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -92,7 +93,7 @@ bool Texture2D::replaceSource(ImageSource source) {
     return true;
 }
 
-void Texture2D::upload(const Image& image) {
+void Texture2D::makeName() {
     if (name_ == 0) {
         GLuint name = 0;
         glGenTextures(1, &name);
@@ -103,6 +104,10 @@ void Texture2D::upload(const Image& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void Texture2D::upload(const Image& image) {
+    makeName();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4); // RGBA rows are always 4-byte aligned
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.rgba.data());
@@ -112,35 +117,56 @@ void Texture2D::upload(const Image& image) {
 }
 
 bool Texture2D::isDecoded() const {
-    return decoding_.valid() && decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return decoded_ ||
+           (decoding_.valid() && decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
 }
 
-std::size_t Texture2D::getPendingBytes() const {
-    return decoding_.valid()
-               ? static_cast<std::size_t>(pixelsWide_) * static_cast<std::size_t>(pixelsHigh_) * 4
-               : 0;
-}
-
-void Texture2D::uploadDecoded() {
-    if (!decoding_.valid()) {
-        return;
+bool Texture2D::takeDecoded() {
+    if (decoded_) {
+        return true;
     }
     DecodedImage decoded = decoding_.get();
-    if (!decoded.image || decoded.image->width <= 0 || decoded.image->height <= 0) {
+    if (!decoded.image || decoded.image->width != pixelsWide_ || decoded.image->height != pixelsHigh_) {
         log(LogPriority::Error, "RENDER", "texture %s has no pixels: %s", description_.c_str(),
-            decoded.error.c_str());
+            decoded.image ? "its size changed since its header was read" : decoded.error.c_str());
+        return false;
+    }
+    decoded_ = std::move(decoded.image);
+    premultipliedAlpha_ = decoded_->premultipliedAlpha;
+    return true;
+}
+
+void Texture2D::uploadDecodedRows(int rows) {
+    if (!isUploadPending() || !takeDecoded()) {
         return;
     }
-    upload(*decoded.image);
+    if (name_ == 0) {
+        makeName();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide_, pixelsHigh_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        rowsUploaded_ = 0;
+    }
+    rows = std::clamp(rows, 0, pixelsHigh_ - rowsUploaded_);
+    if (rows > 0) {
+        GLStateCache::instance().bindTexture(name_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rowsUploaded_, pixelsWide_, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                        decoded_->rgba.data() + static_cast<std::size_t>(rowsUploaded_) * getRowBytes());
+        rowsUploaded_ += rows;
+    }
+    if (rowsUploaded_ == pixelsHigh_) {
+        decoded_.reset(); // from now on the file is the only copy
+    }
 }
 
 void Texture2D::dropGLObjects() {
     name_ = 0;
+    rowsUploaded_ = 0; // rows still held go again, all of them, into the next context
 }
 
 void Texture2D::restoreGLObjects() {
-    if (decoding_.valid()) {
-        return; // never uploaded: its pixels go to the new context when they are first wanted
+    if (isUploadPending()) {
+        return; // its pixels go to the new context when they are first wanted
     }
     std::optional<Image> image = source_ ? source_() : std::nullopt;
     if (!image) {

@@ -58,19 +58,25 @@ public:
     /// false, keeping the old pixels and source, when the new source gives nothing.
     bool replaceSource(ImageSource source);
 
-    /// Whether pixels decoded ahead still wait to go to GL.
-    bool isUploadPending() const { return decoding_.valid(); }
+    /// Whether pixels decoded ahead still wait, in part or whole, to go to GL.
+    bool isUploadPending() const { return decoding_.valid() || decoded_.has_value(); }
     /// Whether the decode of pending pixels has ended, so that uploading them would not wait.
     bool isDecoded() const;
-    /// The bytes the pending pixels take in GL (0 when none wait).
-    std::size_t getPendingBytes() const;
-    /// Sends pixels decoded ahead to GL, waiting for their decode if it still runs (a failed decode
-    /// is logged). Does nothing for a texture that has its pixels.
-    void uploadDecoded();
+    /// Whether the texture has its GL storage (uploading the rows is what is left).
+    bool hasStorage() const { return name_ != 0; }
+    /// Rows of pixels decoded ahead that have not gone to GL yet (0 when none wait).
+    int getPendingRows() const { return isUploadPending() ? pixelsHigh_ - rowsUploaded_ : 0; }
+    /// The bytes of one row of pixels.
+    std::size_t getRowBytes() const { return static_cast<std::size_t>(pixelsWide_) * 4; }
+    /// Sends up to `rows` more rows of pixels decoded ahead to GL, waiting for their decode if it
+    /// still runs; the first call also makes the GL storage (with `rows` 0, it does only that). A
+    /// failed decode is logged and leaves the texture without pixels. Nothing for a texture that
+    /// has its pixels.
+    void uploadDecodedRows(int rows);
     /// Makes the texture ready to be drawn; false when it has no pixels to draw with.
     bool prepareForDrawing() {
-        if (decoding_.valid()) {
-            uploadDecoded();
+        if (isUploadPending()) {
+            uploadDecodedRows(pixelsHigh_);
         }
         return name_ != 0;
     }
@@ -84,6 +90,10 @@ protected:
 
     bool initWithSource(ImageSource source, std::string description, float contentScale);
     void upload(const Image& image);
+    /// Makes the GL texture, bound, with its filtering set.
+    void makeName();
+    /// Takes the pixels of a finished decode (waiting for it); false, logged, when it failed.
+    bool takeDecoded();
 
     int pixelsWide_ = 0;
     int pixelsHigh_ = 0;
@@ -94,6 +104,8 @@ protected:
     std::string description_;
     ImageSource source_;
     std::future<DecodedImage> decoding_;
+    std::optional<Image> decoded_; ///< pixels decoded ahead, kept while rows of them wait for GL
+    int rowsUploaded_ = 0;
 };
 
 } // namespace engine

@@ -79,30 +79,57 @@ Texture2D* TextureCache::addImageDecodedAhead(const std::string& name) {
     return texture;
 }
 
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
 int TextureCache::uploadDecodedTextures(double seconds) {
-    int uploaded = 0;
-    for (auto it = awaitingUpload_.begin(); it != awaitingUpload_.end();) {
+    // A large sheet takes longer than a frame leaves over, so it goes in steps: its GL storage
+    // first, then as many rows as fit, frame after frame. Each step is timed to size the next; a
+    // texture whose next step does not fit leaves the time to the others.
+    int finished = 0;
+    for (auto it = awaitingUpload_.begin(); it != awaitingUpload_.end() && seconds > 0;) {
         Texture2D* texture = *it;
-        if (!texture->isUploadPending()) { // drawn already
-            it = awaitingUpload_.erase(it);
-            continue;
+        if (texture->isUploadPending() && texture->isDecoded()) {
+            seconds -= uploadStep(*texture, seconds);
         }
-        double bytes = static_cast<double>(texture->getPendingBytes());
-        if (!texture->isDecoded() || bytes * secondsPerByte_ > seconds) {
+        if (texture->isUploadPending()) {
             ++it;
             continue;
         }
-        auto start = std::chrono::steady_clock::now();
-        texture->uploadDecoded();
-        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        seconds -= took;
-        if (bytes > 0) {
-            secondsPerByte_ = took / bytes;
-        }
-        ++uploaded;
+        finished += 1;
         it = awaitingUpload_.erase(it);
     }
-    return uploaded;
+    return finished;
+}
+
+double TextureCache::uploadStep(Texture2D& texture, double seconds) {
+    auto bytes = static_cast<double>(texture.getRowBytes());
+    double spent = 0;
+    if (!texture.hasStorage()) {
+        double storageBytes = bytes * texture.getPendingRows();
+        if (storageBytes * storageSecondsPerByte_ > seconds) {
+            return 0;
+        }
+        auto start = std::chrono::steady_clock::now();
+        texture.uploadDecodedRows(0);
+        spent = secondsSince(start);
+        storageSecondsPerByte_ = spent / storageBytes;
+    }
+    int rows = std::min(texture.getPendingRows(),
+                        static_cast<int>((seconds - spent) / (bytes * rowSecondsPerByte_)));
+    if (rows > 0) {
+        auto start = std::chrono::steady_clock::now();
+        texture.uploadDecodedRows(rows);
+        double took = secondsSince(start);
+        rowSecondsPerByte_ = std::max(took / (bytes * rows), 1e-12);
+        spent += took;
+    }
+    return spent;
 }
 
 std::size_t TextureCache::countUploadsPending() const {

@@ -30,8 +30,9 @@ public:
     /// (uploadDecodedTextures). Null (logged) when the asset is missing or not a PNG. An asset
     /// already cached is returned as it is.
     Texture2D* addImageDecodedAhead(const std::string& name);
-    /// Sends to GL the pixels of textures decoded ahead whose decode has ended, as many as fit in
-    /// `seconds` at the upload speed seen so far. Returns how many textures it uploaded.
+    /// Sends to GL the pixels of textures decoded ahead whose decode has ended, as much of them as
+    /// fits in `seconds` at the upload speed seen so far (a large texture may take several calls).
+    /// Returns how many textures it finished.
     int uploadDecodedTextures(double seconds);
     /// How many textures decoded ahead have not sent their pixels to GL yet.
     std::size_t countUploadsPending() const;
@@ -55,6 +56,8 @@ public:
     float getContentScale() const;
 
 private:
+    /// One upload step of a decoded texture within `seconds`; returns the time it took.
+    double uploadStep(Texture2D& texture, double seconds);
     /// The full path of an asset, or empty (logged) when it is missing.
     std::string pathOf(const std::string& name) const;
     /// The decode started for a path by prefetchImages, taken out of the waiting list (may be empty).
@@ -64,8 +67,9 @@ private:
     std::map<std::string, std::future<DecodedImage>> prefetched_;
     /// Cached textures decoded ahead whose pixels may still wait to go to GL.
     std::vector<Texture2D*> awaitingUpload_;
-    /// Seconds one byte of pixels has taken to reach GL (a guess until an upload was timed).
-    double secondsPerByte_ = 1e-9;
+    /// Seconds one byte has taken to get GL storage, and to fill it; guesses until a step was timed.
+    double storageSecondsPerByte_ = 0.5e-9;
+    double rowSecondsPerByte_ = 0.5e-9;
 };
 
 } // namespace engine

@@ -1,127 +1,16 @@
 #include "engine/scene/SpriteFrameCache.h"
 
-#include <cmath>
-#include <cstdlib>
-
-#include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/SpriteSheet.h"
 #include "engine/storage/PlistReader.h"
 
 namespace engine {
 
 namespace {
-
-/// The numbers of a text such as "{{2,4},{16,60}}" or "{1.5,-3}", in order.
-std::vector<float> numbersIn(const std::string& text) {
-    std::vector<float> numbers;
-    const char* p = text.c_str();
-    while (*p != '\0') {
-        if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.') {
-            char* end = nullptr;
-            float value = std::strtof(p, &end);
-            if (end != p) {
-                numbers.push_back(value);
-                p = end;
-                continue;
-            }
-        }
-        ++p;
-    }
-    return numbers;
-}
-
-std::string text(const Dictionary& d, const char* key) {
-    const String* value = d.stringForKey(key);
-    return value ? value->getString() : std::string();
-}
-
-float number(const Dictionary& d, const char* key) {
-    const String* value = d.stringForKey(key);
-    return value ? value->floatValue() : 0;
-}
-
-bool flag(const Dictionary& d, const char* key) {
-    const String* value = d.stringForKey(key);
-    return value && value->boolValue();
-}
-
-bool readRect(const Dictionary& d, const char* key, Rect& rect) {
-    std::vector<float> n = numbersIn(text(d, key));
-    if (n.size() != 4) {
-        return false;
-    }
-    rect = {n[0], n[1], n[2], n[3]};
-    return true;
-}
-
-bool readPair(const Dictionary& d, const char* key, float& first, float& second) {
-    std::vector<float> n = numbersIn(text(d, key));
-    if (n.size() != 2) {
-        return false;
-    }
-    first = n[0];
-    second = n[1];
-    return true;
-}
-
-/// A frame in the sheet's pixels, before the texture's content scale is applied.
-struct FrameData {
-    Rect rect;
-    bool rotated = false;
-    Point offset;
-    Size originalSize;
-    std::vector<std::string> aliases;
-};
-
-bool readFrame(const Dictionary& d, int format, FrameData& f) {
-    switch (format) {
-    case 0:
-        f.rect = {number(d, "x"), number(d, "y"), number(d, "width"), number(d, "height")};
-        f.offset = {number(d, "offsetX"), number(d, "offsetY")};
-        f.originalSize = {std::fabs(number(d, "originalWidth")), std::fabs(number(d, "originalHeight"))};
-        return true;
-    case 1:
-    case 2: {
-        if (!readRect(d, "frame", f.rect)) {
-            return false;
-        }
-        f.rotated = format == 2 && flag(d, "rotated");
-        readPair(d, "offset", f.offset.x, f.offset.y);
-        if (!readPair(d, "sourceSize", f.originalSize.width, f.originalSize.height)) {
-            f.originalSize = f.rect.size;
-        }
-        return true;
-    }
-    case 3: {
-        if (!readRect(d, "textureRect", f.rect)) {
-            return false;
-        }
-        float w = 0, h = 0;
-        if (readPair(d, "spriteSize", w, h)) {
-            f.rect.size = {w, h};
-        }
-        f.rotated = flag(d, "textureRotated");
-        readPair(d, "spriteOffset", f.offset.x, f.offset.y);
-        if (!readPair(d, "spriteSourceSize", f.originalSize.width, f.originalSize.height)) {
-            f.originalSize = f.rect.size;
-        }
-        if (const Array* aliases = d.arrayForKey("aliases")) {
-            for (std::size_t i = 0; i < aliases->count(); ++i) {
-                if (const auto* alias = aliases->objectAtIndexAs<String>(i)) {
-                    f.aliases.push_back(alias->getString());
-                }
-            }
-        }
-        return true;
-    }
-    default:
-        return false;
-    }
-}
 
 std::string directoryOf(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
@@ -133,7 +22,8 @@ std::string texturePathFor(const Dictionary& root, const std::string& plistPath)
     std::vector<std::string> candidates;
     if (const Dictionary* metadata = root.dictionaryForKey("metadata")) {
         for (const char* key : {"textureFileName", "realTextureFileName"}) {
-            std::string name = text(*metadata, key);
+            const String* value = metadata->stringForKey(key);
+            std::string name = value ? value->getString() : std::string();
             if (!name.empty()) {
                 candidates.push_back(name.front() == '/' ? name : directoryOf(plistPath) + name);
             }
@@ -177,20 +67,20 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     return addFrames(*root, path, loading);
 }
 
+void SpriteFrameCache::prefetchTexture(const std::string& plist) {
+    std::string path = FileUtils::instance().fullPathFor(plist);
+    Dictionary* root = path.empty() ? nullptr : PlistReader::dictionaryWithContentsOfFile(path);
+    if (root != nullptr && sheets_.count(path) == 0) {
+        TextureCache::instance().prefetchImages({texturePathFor(*root, path)});
+    }
+}
+
 bool SpriteFrameCache::addFrames(const Dictionary& root, const std::string& plistPath,
                                  TextureLoading loading) {
-    const Dictionary* frames = root.dictionaryForKey("frames");
-    if (frames == nullptr) {
-        log(LogPriority::Error, "SCENE", "sprite sheet %s has no frames", plistPath.c_str());
-        return false;
-    }
-    int format = 0;
-    if (const Dictionary* metadata = root.dictionaryForKey("metadata")) {
-        format = metadata->stringForKey("format") ? metadata->stringForKey("format")->intValue() : 0;
-    }
-    if (format < 0 || format > 3) {
-        log(LogPriority::Error, "SCENE", "sprite sheet %s has the unknown format %d", plistPath.c_str(),
-            format);
+    SheetFrames sheet;
+    std::string problem;
+    if (!sheet.read(root, problem)) {
+        log(LogPriority::Error, "SCENE", "sprite sheet %s: %s", plistPath.c_str(), problem.c_str());
         return false;
     }
     std::string texturePath = texturePathFor(root, plistPath);
@@ -204,12 +94,17 @@ bool SpriteFrameCache::addFrames(const Dictionary& root, const std::string& plis
     }
     float toPoints = 1 / texture->getContentScale();
     auto& added = sheets_[plistPath];
-    for (const auto& [name, value] : *frames) {
-        const auto* entry = dynamic_cast<const Dictionary*>(value);
-        FrameData f;
-        if (entry == nullptr || !readFrame(*entry, format, f)) {
-            log(LogPriority::Warn, "SCENE", "sprite sheet %s: frame %s is malformed and skipped",
-                plistPath.c_str(), name.c_str());
+    for (const std::string& name : sheet.malformed) {
+        log(LogPriority::Warn, "SCENE", "sprite sheet %s: frame %s is malformed and skipped",
+            plistPath.c_str(), name.c_str());
+    }
+    for (const SheetFrame& f : sheet.frames) {
+        const std::string& name = f.name;
+        // Drawn, such a frame would show other frames' pixels or nothing at all.
+        std::string outside = frameOutsideTexture(f, texture->getPixelsWide(), texture->getPixelsHigh());
+        if (!outside.empty()) {
+            log(LogPriority::Error, "SCENE", "sprite sheet %s: frame %s is refused: %s", plistPath.c_str(),
+                name.c_str(), outside.c_str());
             continue;
         }
         Rect rect{f.rect.origin * toPoints, f.rect.size * toPoints};

@@ -23,6 +23,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextRasterizer.h"
 #include "engine/scene/ParticleEmitter.h"
 #include "engine/storage/Base64.h"
 #include "engine/storage/PlistReader.h"
@@ -50,7 +51,8 @@ std::set<std::string> frameNames(const std::string& sheetPath) {
     auto* sheet = readPlist(sheetPath);
     auto* frames = sheet ? sheet->dictionaryForKey("frames") : nullptr;
     if (frames) {
-        for (const auto& [name, value] : *frames) names.insert(name);
+        for (const auto& [name, value] : *frames)
+            names.insert(name);
     }
     return names;
 }
@@ -71,36 +73,69 @@ int largestFloorCount() {
     for (int id = 1; stage && id <= 15; ++id) {
         auto* room = stage->dictionaryForKey("ROOM_" + std::to_string(id));
         auto* floor = room ? room->arrayForKey("FLOOR") : nullptr;
-        if (floor) most = std::max(most, static_cast<int>(floor->count()));
+        if (floor)
+            most = std::max(most, static_cast<int>(floor->count()));
     }
     return most;
 }
 
 std::set<std::string> mainFrames() {
-    std::set<std::string> names = {
-        "main_back_wall_01.png", "main_back_gate_01.png", "main_back_gate_02.png", "gate.png", "door_1.png",
-        "door_2.png", "main_enemy1.png", "main_enemy2.png", "main_sector.png", "main_camera_sector.png",
-        "main_player_ef.png", "main_start_1.png", "main_start_2.png", "main_congratulation.png",
-        "main_taptostart.png", "main_frame_score.png", "main_frame_pause.png", "main_pause.png",
-        "main_btn_backgame.png", "main_btn_backtitle.png", "main_btn_moreapps.png"};
-    for (const auto& set : {numbered("main_back_floor_%d.png", 1, largestFloorCount()), numbered("main_box_%d.png", 1, 3),
-                            numbered("main_enemy3_%d.png", 1, 4), numbered("main_player_%d.png", 1, 4)}) {
+    std::set<std::string> names = {"main_back_wall_01.png",
+                                   "main_back_gate_01.png",
+                                   "main_back_gate_02.png",
+                                   "gate.png",
+                                   "door_1.png",
+                                   "door_2.png",
+                                   "main_enemy1.png",
+                                   "main_enemy2.png",
+                                   "main_sector.png",
+                                   "main_camera_sector.png",
+                                   "main_player_ef.png",
+                                   "main_start_1.png",
+                                   "main_start_2.png",
+                                   "main_congratulation.png",
+                                   "main_taptostart.png",
+                                   "main_frame_score.png",
+                                   "main_frame_pause.png",
+                                   "main_pause.png",
+                                   "main_btn_backgame.png",
+                                   "main_btn_backtitle.png",
+                                   "main_btn_moreapps.png"};
+    for (const auto& set :
+         {numbered("main_back_floor_%d.png", 1, largestFloorCount()), numbered("main_box_%d.png", 1, 3),
+          numbered("main_enemy3_%d.png", 1, 4), numbered("main_player_%d.png", 1, 4)}) {
         names.insert(set.begin(), set.end());
     }
     return names;
 }
 
-const std::set<std::string> kTitleFrames = {
-    "title_back_1.png", "title_back_2.png", "title_title.png", "title_btn_start.png", "title_btn_worldranking.png",
-    "title_btn_moreapps.png", "title_btn_marbel.png", "title_icon_speaker_on.png", "title_icon_speaker_off.png",
-    "title_icon_twitter.png", "title_icon_moreapps.png", "title_icon_help.png", "title_icon_worldranking_android.png",
-    "title_new.png", "title_badge.png", "title_popup.png", "title_clear.png", "title_close_button.png",
-    "title_btn_begin.png", "title_btn_continue.png"};
+const std::set<std::string> kTitleFrames = {"title_back_1.png",
+                                            "title_back_2.png",
+                                            "title_title.png",
+                                            "title_btn_start.png",
+                                            "title_btn_worldranking.png",
+                                            "title_btn_moreapps.png",
+                                            "title_btn_marbel.png",
+                                            "title_icon_speaker_on.png",
+                                            "title_icon_speaker_off.png",
+                                            "title_icon_twitter.png",
+                                            "title_icon_moreapps.png",
+                                            "title_icon_help.png",
+                                            "title_icon_worldranking_android.png",
+                                            "title_new.png",
+                                            "title_badge.png",
+                                            "title_popup.png",
+                                            "title_clear.png",
+                                            "title_close_button.png",
+                                            "title_btn_begin.png",
+                                            "title_btn_continue.png"};
 
-const std::set<std::string> kEndingFrames = {
-    "ending_back.png", "ending_title.png", "ending_detailback.png", "ending_detailsmallback.png",
-    "ending_newrecord.png", "ending_icon_twitter.png", "ending_icon_moreapps.png", "ending_btn_moreapps.png",
-    "ending_badge.png", "ending_btn_title.png", "ending_btn_continue.png", "ending_gameover.png"};
+const std::set<std::string> kEndingFrames = {"ending_back.png",          "ending_title.png",
+                                             "ending_detailback.png",    "ending_detailsmallback.png",
+                                             "ending_newrecord.png",     "ending_icon_twitter.png",
+                                             "ending_icon_moreapps.png", "ending_btn_moreapps.png",
+                                             "ending_badge.png",         "ending_btn_title.png",
+                                             "ending_btn_continue.png",  "ending_gameover.png"};
 
 const char* const kResourceDirectories[] = {"iphonehd", "iphone"};
 
@@ -112,12 +147,14 @@ TEST_F(AssetsTest, EverySheetHoldsExactlyItsFrames) {
         const auto main1 = frameNames(base + "main_gameimage.plist");
         const auto main2 = frameNames(base + "main_gameimage2.plist");
         std::vector<std::string> both;
-        std::set_intersection(main1.begin(), main1.end(), main2.begin(), main2.end(), std::back_inserter(both));
+        std::set_intersection(main1.begin(), main1.end(), main2.begin(), main2.end(),
+                              std::back_inserter(both));
         EXPECT_THAT(both, ::testing::IsEmpty()) << "frames in both main sheets";
         std::set<std::string> main = main1;
         main.insert(main2.begin(), main2.end());
         EXPECT_EQ(main, mainFrames());
-        EXPECT_EQ(frameNames(base + "help_gameimage.plist"), (std::set<std::string>{"help_back.png", "help_help.png"}));
+        EXPECT_EQ(frameNames(base + "help_gameimage.plist"),
+                  (std::set<std::string>{"help_back.png", "help_help.png"}));
         EXPECT_EQ(frameNames(base + "title_gameimage.plist"), kTitleFrames);
         EXPECT_EQ(frameNames(base + "ending_gameimage.plist"), kEndingFrames);
     }
@@ -132,18 +169,21 @@ struct SheetFrame {
 std::map<std::string, SheetFrame> checkSheet(const std::string& dir, const std::string& sheetName) {
     std::map<std::string, SheetFrame> out;
     auto* sheet = readPlist(dir + "/" + sheetName + ".plist");
-    if (!sheet) return out;
+    if (!sheet)
+        return out;
     auto* meta = sheet->dictionaryForKey("metadata");
     auto* textureName = meta ? meta->stringForKey("textureFileName") : nullptr;
     auto* sizeText = meta ? meta->stringForKey("size") : nullptr;
     EXPECT_TRUE(textureName && sizeText) << sheetName;
-    if (!textureName || !sizeText) return out;
+    if (!textureName || !sizeText)
+        return out;
     int tw = 0;
     int th = 0;
     EXPECT_EQ(std::sscanf(sizeText->getCString(), "{%d,%d}", &tw, &th), 2);
     auto image = engine::loadPngFile(dir + "/" + textureName->getString());
     EXPECT_TRUE(image.has_value()) << textureName->getString();
-    if (!image) return out;
+    if (!image)
+        return out;
     EXPECT_EQ(image->width, tw);
     EXPECT_EQ(image->height, th);
     EXPECT_LE(std::max(tw, th), 2048);
@@ -151,19 +191,22 @@ std::map<std::string, SheetFrame> checkSheet(const std::string& dir, const std::
         auto* f = dynamic_cast<Dictionary*>(value);
         int x = 0, y = 0, w = 0, h = 0;
         float sw = 0, sh = 0;
-        EXPECT_EQ(std::sscanf(f->stringForKey("frame")->getCString(), "{{%d,%d},{%d,%d}}", &x, &y, &w, &h), 4) << name;
+        EXPECT_EQ(std::sscanf(f->stringForKey("frame")->getCString(), "{{%d,%d},{%d,%d}}", &x, &y, &w, &h), 4)
+            << name;
         EXPECT_EQ(std::sscanf(f->stringForKey("sourceSize")->getCString(), "{%f,%f}", &sw, &sh), 2) << name;
         const bool rotated = f->stringForKey("rotated")->boolValue();
         const int across = rotated ? h : w;
         const int down = rotated ? w : h;
-        EXPECT_TRUE(x >= 0 && y >= 0 && x + across <= tw && y + down <= th) << name << " lies outside its texture";
+        EXPECT_TRUE(x >= 0 && y >= 0 && x + across <= tw && y + down <= th)
+            << name << " lies outside its texture";
         out[name] = {sw, sh};
     }
     return out;
 }
 
 TEST_F(AssetsTest, LowResolutionArtIsTheHighResolutionArtAtHalfSize) {
-    for (const char* sheet : {"main_gameimage", "main_gameimage2", "help_gameimage", "title_gameimage", "ending_gameimage"}) {
+    for (const char* sheet :
+         {"main_gameimage", "main_gameimage2", "help_gameimage", "title_gameimage", "ending_gameimage"}) {
         SCOPED_TRACE(sheet);
         const auto hd = checkSheet(kAssets + "/iphonehd", sheet);
         const auto sd = checkSheet(kAssets + "/iphone", sheet);
@@ -188,8 +231,11 @@ TEST_F(AssetsTest, RoomArtHasTheSizesTheRoomsUse) {
         const char* name;
         float width, height; // 0: any
     };
-    const Want wants[] = {{"main_back_floor_1.png", 640, 960}, {"gate.png", 640, 0}, {"main_back_gate_01.png", 640, 0},
-                          {"main_back_gate_02.png", 640, 0},   {"main_player_ef.png", 104, 118}};
+    const Want wants[] = {{"main_back_floor_1.png", 640, 960},
+                          {"gate.png", 640, 0},
+                          {"main_back_gate_01.png", 640, 0},
+                          {"main_back_gate_02.png", 640, 0},
+                          {"main_player_ef.png", 104, 118}};
     for (const auto& w : wants) {
         ASSERT_TRUE(all.count(w.name)) << w.name;
         EXPECT_EQ(all.at(w.name).width, w.width) << w.name;
@@ -218,11 +264,11 @@ TEST_F(AssetsTest, EverySoundDecodes) {
         const char* file;
         double minSeconds, maxSeconds;
     };
-    const Sound sounds[] = {
-        {"BGM_Title.mp3", 8, 60},      {"BGM_InGame.mp3", 8, 60},   {"BGM_Result.mp3", 8, 60},
-        {"SE_Enter.mp3", 0.05, 1},     {"SE_Alarm.mp3", 0.2, 1},    {"SE_DoorOpen.mp3", 0.2, 1.5},
-        {"SE_DoorClose.mp3", 0.1, 1.5}, {"SE_FootL.mp3", 0.02, 0.3}, {"SE_FootR.mp3", 0.02, 0.3},
-        {"Jingle_Congratulation.mp3", 1, 5}};
+    const Sound sounds[] = {{"BGM_Title.mp3", 8, 60},       {"BGM_InGame.mp3", 8, 60},
+                            {"BGM_Result.mp3", 8, 60},      {"SE_Enter.mp3", 0.05, 1},
+                            {"SE_Alarm.mp3", 0.2, 1},       {"SE_DoorOpen.mp3", 0.2, 1.5},
+                            {"SE_DoorClose.mp3", 0.1, 1.5}, {"SE_FootL.mp3", 0.02, 0.3},
+                            {"SE_FootR.mp3", 0.02, 0.3},    {"Jingle_Congratulation.mp3", 1, 5}};
     for (const auto& s : sounds) {
         SCOPED_TRACE(s.file);
         Mix_Chunk* chunk = Mix_LoadWAV((kAssets + "/" + s.file).c_str());
@@ -248,9 +294,11 @@ TEST_F(AssetsTest, FontIsTrueTypeWithEveryGlyphTheLabelsShow) {
     ASSERT_EQ(FT_New_Face(ft, path.c_str(), 0, &face), 0);
     std::vector<unsigned> missing;
     for (unsigned c = 0x20; c <= 0x7E; ++c) {
-        if (FT_Get_Char_Index(face, c) == 0) missing.push_back(c);
+        if (FT_Get_Char_Index(face, c) == 0)
+            missing.push_back(c);
     }
-    if (FT_Get_Char_Index(face, 0x79D2) == 0) missing.push_back(0x79D2); // 秒
+    if (FT_Get_Char_Index(face, 0x79D2) == 0)
+        missing.push_back(0x79D2); // 秒
     EXPECT_THAT(missing, ::testing::IsEmpty());
     FT_Done_Face(face);
     FT_Done_FreeType(ft);
@@ -258,10 +306,41 @@ TEST_F(AssetsTest, FontIsTrueTypeWithEveryGlyphTheLabelsShow) {
     EXPECT_TRUE(licence.good()) << "the font's licence must ship beside it";
 }
 
+// The game shows the run's time and the room counter in the score frame, in the game's font at 22
+// points of the 320-point grid: 44 pixels against the high-resolution frame. A time of 9999.99 s
+// must fit inside the frame's 4 px rims as FreeType draws it.
+TEST_F(AssetsTest, ScoreFrameHoldsTheLongestTime) {
+    const auto main2 = checkSheet(kAssets + "/iphonehd", "main_gameimage2");
+    ASSERT_TRUE(main2.count("main_frame_score.png"));
+    const float inside = main2.at("main_frame_score.png").width - 2 * 4;
+    engine::TextStyle style;
+    style.fontPath = kAssets + "/ttf_fonts/Marbel_Man.ttf";
+    style.pixelSize = 44;
+    for (const char* text : {"9999.99\u79D2", "15/15"}) {
+        SCOPED_TRACE(text);
+        auto image = engine::TextRasterizer::rasterize(text, style);
+        ASSERT_TRUE(image.has_value());
+        int first = image->width;
+        int last = -1;
+        for (int y = 0; y < image->height; ++y) {
+            for (int x = 0; x < image->width; ++x) {
+                if (image->rgba[(static_cast<std::size_t>(y) * image->width + x) * 4 + 3] != 0) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        }
+        ASSERT_GE(last, first) << "nothing drawn";
+        EXPECT_LE(last - first + 1, inside);
+        RecordProperty(std::string(text) + " ink width", last - first + 1);
+    }
+}
+
 std::vector<std::uint8_t> gunzip(const std::vector<std::uint8_t>& in) {
     std::vector<std::uint8_t> out(1 << 20);
     z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return {};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        return {};
     z.next_in = const_cast<Bytef*>(in.data());
     z.avail_in = static_cast<uInt>(in.size());
     z.next_out = out.data();
@@ -277,7 +356,8 @@ TEST_F(AssetsTest, ParticleFilesLoadWithTheirTextures) {
         const char* file;
         bool finite; // the ending's shower stops after a few seconds
     };
-    for (const auto& p : {Particles{"ending_particle.plist", true}, Particles{"flower_particle2.plist", false}}) {
+    for (const auto& p :
+         {Particles{"ending_particle.plist", true}, Particles{"flower_particle2.plist", false}}) {
         SCOPED_TRACE(p.file);
         auto* plist = readPlist(kAssets + "/" + p.file);
         ASSERT_NE(plist, nullptr);

@@ -141,7 +141,8 @@ TEST_F(MusicLoopTest, LoopingPlayGoesFromTheLastSampleToTheFirst) {
         c.wanted = kRate * 3 / 2;
         Mix_SetPostMix(capture, &c);
         ASSERT_EQ(Mix_PlayMusic(music, -1), 0) << Mix_GetError();
-        // half a second before the end, so the wrap comes soon
+        // Half a second before the end, so the wrap comes soon. Right after this seek mpg123 may
+        // report the bit reservoir it lacks; the comparison starts a quarter second later.
         ASSERT_EQ(Mix_SetMusicPosition(static_cast<double>(loop.samples - kRate / 2) / kRate), 0)
             << Mix_GetError();
         c.recording = true;

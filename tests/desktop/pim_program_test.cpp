@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -268,6 +270,63 @@ TEST_F(PimProgramTest, GameWithoutItsFirstScreensAssetsStopsWithOneMessage) {
         EXPECT_EQ(run.status, c.status) << c.assets << "\n" << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.assets << "\n" << run.output;
     }
+}
+
+TEST_F(PimProgramTest, SavedDataThatCannotBeUsedIsReportedAtStartAndNeverLost) {
+    namespace fs = std::filesystem;
+    std::string data = path("data"), store = data + "/UserDefault.plist";
+    // The title's sound switch: one tap sets and saves the sound setting.
+    std::ofstream(path("sound.txt")) << "30 touch 70 1105\n40 quit\n";
+    const std::string odd =
+        "<plist><dict><key>Pim_Sound</key><false/><key>when</key><date>2013-06-09T00:00:00Z</date>"
+        "</dict></plist>";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::vector<std::string> args;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"damaged",
+         [&] { std::ofstream(store) << "<plist><dict>"; },
+         {"--frames", "1"},
+         0,
+         "the store file is damaged, starting from defaults; kept aside as " + store + ".damaged-1"},
+        {"one odd value",
+         [&] { std::ofstream(store) << odd; },
+         {"--frames", "1"},
+         0,
+         store +
+             ": 1 entry could not be read; every other value is kept, and the file as it was is kept as " +
+             store + ".damaged-1"},
+        {"fifo",
+         [&] { mkfifo(store.c_str(), 0644); },
+         {"--frames", "1"},
+         0,
+         store + ": cannot read the file: it is not a regular file; it is left as it is"},
+        {"fifo and a value set",
+         [&] { mkfifo(store.c_str(), 0644); },
+         {"--input", path("sound.txt")},
+         1,
+         "pim: values of this run could not be saved: " + store + ": cannot read the file"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(data);
+        fs::create_directories(data);
+        c.make();
+        std::vector<std::string> args = {"--headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Finished run = pim(args);
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.name << "\n" << run.output;
+        if (std::string(c.name).starts_with("fifo")) {
+            EXPECT_TRUE(fs::is_fifo(store)) << c.name << ": the FIFO was replaced";
+        }
+    }
+    // The tap reaches the switch: with a usable store the setting is saved.
+    fs::remove_all(data);
+    ASSERT_EQ(pim({"--headless", "--input", path("sound.txt")}).status, 0);
+    EXPECT_NE(readText(store).find("<key>Pim_Sound</key>\n\t<false/>"), std::string::npos) << readText(store);
 }
 
 TEST_F(PimProgramTest, ASecondPlayerOnTheSameDataDirectorySaysSoAndStops) {

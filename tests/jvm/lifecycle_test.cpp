@@ -121,6 +121,17 @@ TEST_F(Lifecycle, ASecondSurfaceRebuildsTheGLStateAndKeepsEverythingElse) {
     engine::NotificationCenter::instance().removeAllObservers(&posted);
 }
 
+TEST_F(Lifecycle, ASecondSurfaceOfAnotherSizeIsDrawnWhole) {
+    init(720, 1280);
+    render();
+    init(480, 800);
+    EXPECT_EQ(engine::Director::instance().getWinSizeInPixels(), engine::Size(480, 800));
+    render();
+    engine::Image after = frame();
+    EXPECT_EQ(after.width, 480);
+    EXPECT_EQ(after.height, 800);
+}
+
 TEST_F(Lifecycle, BackgroundOnTheTitlePausesAllAndForegroundResumesIt) {
     init(720, 1280);
     render();

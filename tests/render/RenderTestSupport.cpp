@@ -3,10 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
 #include "engine/director/Director.h"
-#include "engine/render/TextureCache.h"
+#include "engine/director/EngineReset.h"
 
 namespace rendertest {
 
@@ -30,9 +29,7 @@ void GLFixture::initView(float widthPoints, float heightPoints, float contentSca
 }
 
 void GLFixture::TearDown() {
-    engine::AutoreleasePool::instance().drain();
-    engine::TextureCache::instance().removeAllTextures();
-    engine::AutoreleasePool::instance().drain();
+    engine::resetEngine(); // while the context is still there for the textures it deletes
     renderer.reset();
     view.reset();
     engine::Director::instance().setContentScaleFactor(1);

@@ -22,11 +22,6 @@ void SceneFixture::initScene(float width, float height, float scale) {
     director.setRenderer(renderer.get());
 }
 
-void SceneFixture::TearDown() {
-    engine::resetEngine();
-    GLFixture::TearDown();
-}
-
 engine::Scene* SceneFixture::runScene() {
     engine::Scene* scene = engine::Scene::create();
     engine::Director::instance().runWithScene(scene);

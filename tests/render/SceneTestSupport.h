@@ -54,7 +54,6 @@ private:
 class SceneFixture : public GLFixture {
 protected:
     void SetUp() override;
-    void TearDown() override;
     /// A view of `width` × `height` points at `scale`, the director sized to it.
     void initScene(float width, float height, float scale = 1);
     /// Runs a new scene and returns it.

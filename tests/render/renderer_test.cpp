@@ -272,6 +272,31 @@ TEST_F(RendererTest, SpareTimeUploadsDecodedTexturesThatFitAndNoOthers) {
     EXPECT_EQ(uploaded.rgba, frame(drawing(cache.addImage("quadrants.png"))).rgba);
 }
 
+TEST_F(RendererTest, UploadInStepsGivesTheSamePictureAlsoAfterAContextLossHalfWay) {
+    Image direct = frame(drawing(TextureCache::instance().addImage("quadrants.png")));
+    TextureCache::instance().removeAllTextures();
+    AutoreleasePool::instance().drain();
+
+    Texture2D* ahead = TextureCache::instance().addImageDecodedAhead("quadrants.png");
+    ASSERT_NE(ahead, nullptr);
+    int height = ahead->getPixelsHigh();
+    ASSERT_GT(height, 4);
+    ahead->uploadDecodedRows(0); // the GL storage only
+    EXPECT_TRUE(ahead->hasStorage());
+    EXPECT_EQ(ahead->getPendingRows(), height);
+    ahead->uploadDecodedRows(3);
+    EXPECT_EQ(ahead->getPendingRows(), height - 3);
+    // The lost context took the rows sent so far; the pixels still held go again, all of them.
+    view->destroyContext();
+    ASSERT_TRUE(view->recreateContext());
+    EXPECT_FALSE(ahead->hasStorage());
+    EXPECT_EQ(ahead->getPendingRows(), height);
+    ahead->uploadDecodedRows(2);
+    ahead->uploadDecodedRows(height); // more than are left
+    EXPECT_FALSE(ahead->isUploadPending());
+    EXPECT_EQ(frame(drawing(ahead)).rgba, direct.rgba);
+}
+
 TEST_F(RendererTest, ImageWhosePixelsTurnOutDamagedIsLoggedAndDrawsNothing) {
     // A whole header, then the data cut short: the size is known, the pixels never come.
     std::filesystem::path dir = freshFolder("damaged_pixels");

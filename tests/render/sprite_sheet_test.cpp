@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -154,9 +155,28 @@ TEST_F(SpriteSheetTest, SheetDecodedAheadHasEveryFrameAtOnceAndDrawsTheSamePictu
                                 pictures[i]));
     }
     EXPECT_EQ(TextureCache::instance().countUploadsPending(), 0u);
-    // Adding it again, either way, changes nothing.
+    // Adding it again, either way, changes nothing; nor does decoding its texture ahead now.
+    cache.prefetchTexture("packer/packed.plist");
     cache.addSpriteFramesWithFile("packer/packed.plist");
     EXPECT_EQ(cache.count(), count);
+}
+
+TEST_F(SpriteSheetTest, TexturePrefetchedBeforeTheSheetIsAddedDrawsAsWithout) {
+    SpriteFrameCache& cache = SpriteFrameCache::instance();
+    cache.addSpriteFramesWithFile("packer/format3.plist");
+    Image direct = drawFrame(*cache.spriteFrameByName("flag.png"), {2, 2}, SpriteFlip::None);
+    cache.removeSpriteFrames();
+    TextureCache::instance().removeAllTextures();
+    AutoreleasePool::instance().drain();
+
+    // Missing and damaged sheets start nothing.
+    cache.prefetchTexture("packer/absent.plist");
+    cache.prefetchTexture("damaged.png");
+    cache.prefetchTexture("packer/format3.plist");
+    EXPECT_EQ(cache.count(), 0u) << "a prefetch adds no frames";
+    cache.addSpriteFramesWithFile("packer/format3.plist");
+    EXPECT_TRUE(
+        samePicture(drawFrame(*cache.spriteFrameByName("flag.png"), {2, 2}, SpriteFlip::None), direct));
 }
 
 TEST_F(SpriteSheetTest, RemovingASheetRemovesOnlyItsFrames) {
@@ -216,4 +236,59 @@ TEST_F(SpriteSheetTest, MissingFramesAndBadSheetsAreLoggedNotFatal) {
     EXPECT_TRUE(mentions("damaged.png"));
     EXPECT_TRUE(mentions("orphan-texture.png"));
     EXPECT_TRUE(mentions("nothing.png"));
+}
+
+TEST_F(SpriteSheetTest, AFrameOutsideItsTextureIsRefusedAndTheOthersKept) {
+    std::vector<std::string> errors;
+    setLogSink([&](LogPriority priority, std::string_view, std::string_view message) {
+        if (priority >= LogPriority::Warn) {
+            errors.emplace_back(message);
+        }
+    });
+    // The texture is 94 x 58 pixels.
+    struct Case {
+        const char* name;
+        const char* frame;
+        bool rotated;
+        const char* refusal; // empty: the frame is kept
+    } cases[] = {
+        {"whole.png", "{{0,0},{94,58}}", false, ""},
+        {"corner.png", "{{90,50},{4,8}}", false, ""},
+        {"rotated.png", "{{0,0},{58,94}}", true, ""},
+        {"wide.png", "{{80,0},{20,10}}", false,
+         "its rectangle {{80,0},{20,10}} lies outside its 94x58 texture"},
+        {"below.png", "{{0,-1},{4,4}}", false, "its rectangle {{0,-1},{4,4}} lies outside its 94x58 texture"},
+        {"turned.png", "{{0,0},{94,58}}", true,
+         "its rectangle {{0,0},{94,58}} (rotated) lies outside its 94x58 texture"},
+        {"huge.png", "{{0,0},{1e39,4}}", false,
+         "its rectangle {{0,0},{inf,4}} lies outside its 94x58 texture"},
+    };
+    std::string plist = ::testing::TempDir() + "outside.plist";
+    {
+        std::ofstream out(plist);
+        out << "<plist><dict><key>frames</key><dict>";
+        for (const Case& c : cases) {
+            out << "<key>" << c.name << "</key><dict><key>frame</key><string>" << c.frame
+                << "</string><key>rotated</key><" << (c.rotated ? "true" : "false") << "/></dict>";
+        }
+        out << "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+            << "<key>textureFileName</key><string>" << FileUtils::instance().fullPathFor("packer/packed.png")
+            << "</string></dict></dict></plist>";
+    }
+    SpriteFrameCache& cache = SpriteFrameCache::instance();
+    EXPECT_TRUE(cache.addSpriteFramesWithFile(plist));
+    setLogSink({});
+    std::size_t refused = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.refusal == '\0') {
+            EXPECT_NE(cache.spriteFrameByName(c.name), nullptr);
+            continue;
+        }
+        ++refused;
+        std::string line = "sprite sheet " + plist + ": frame " + c.name + " is refused: " + c.refusal;
+        EXPECT_NE(std::find(errors.begin(), errors.end(), line), errors.end()) << errors.size() << " lines";
+    }
+    // Each refused frame is named once, and nothing else is said.
+    EXPECT_EQ(errors.size(), refused);
 }

@@ -51,8 +51,10 @@ guard's outline (the rim of its silhouette, every walk frame) and any floor
 pixel. Limits: on floor tiles ${LIMITS.floor.cone} for the cone and ${LIMITS.floor.outline} for the outline
 (so no floor area may be red, orange or yellow); on furniture and door leaves
 ${LIMITS.other.cone} for the cone. \`node tools/assets/lib/legibility.js\` prints the figures.
-The score frame must hold "9999.99秒" in the game's font at the label's size
-and its second copy must keep clear of the pause button.
+The score frame must hold "9999.99秒" in the game's font at the label's size,
+and its second copy (the room counter) must keep clear of the pause button on
+every device the player emulates; the frame cannot grow for that, so the
+font's figures are narrowed instead.
 
 Where to change what: \`tools/assets/art/\` (pictures), \`tools/assets/rooms.js\`
 (rooms), \`tools/assets/sounds.js\` (music and effects), \`tools/assets/font.py\`.
@@ -107,7 +109,8 @@ ${ideas}
 ## Licences
 
 - \`ttf_fonts/Marbel_Man.ttf\` is a subset of M+ 1 Regular (The M+ FONTS Project
-  Authors), outlines converted to TrueType; SIL Open Font License 1.1, text in
+  Authors), outlines converted to TrueType and the figures narrowed to 90 %;
+  SIL Open Font License 1.1, text in
   \`ttf_fonts/OFL.txt\`.
 - All other assets were made for this game by its tools.
 `;

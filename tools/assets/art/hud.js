@@ -10,11 +10,12 @@ function panel(ctx, w, h, { face = C.navy700, rim = C.ink, border = C.navy400, r
   fillRound(ctx, 11, 11, w - 22, h - 22, r - 9, face);
 }
 
-// The time and the room counter sit in this frame. It is as wide as the
-// counter's copy can be without reaching the pause button (the game centres
-// that copy between the button and the time's frame), and its rims are thin,
-// so a time of 9999.99 s still fits inside.
-const SCORE = { w: 232, h: 64, inset: 4 };
+// The time and the room counter sit in this frame. It cannot be wider: the
+// game centres the counter's copy between the pause button's middle, taken
+// unscaled, and the time's frame, so on a large screen a wider frame runs the
+// copy into the button. Its rims are thin and the font's figures narrow, so a
+// time of 9999.99 s still fits inside.
+const SCORE = { w: 224, h: 64, inset: 4 };
 
 function scoreFrame(ctx) {
   const { w, h, inset } = SCORE;

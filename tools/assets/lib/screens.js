@@ -109,31 +109,42 @@ function titleScreen(s, { popup = false, help = false } = {}) {
   }
 }
 
-// Where the game puts the score frames: the time's frame against the right
-// edge, the pause button's centre 60 px from the left, and the room counter's
-// frame centred between the middle of the button's picture (in its own
-// coordinates, so half its width) and the time frame's left edge.
+// Where the game puts the score frames on a window `scale` times the 640 px
+// design width (the art scaled by `scale`): the time's frame against the right
+// edge, the pause button's centre 30 points (60 px) from the left, and the
+// room counter's frame centred between the middle of the button's picture,
+// taken in its own unscaled coordinates, and the time frame's left edge.
 const HUD = { label: 44, pauseX: 60, longestTime: '9999.99秒' };
+// The scales of the devices the player emulates, 480 to 1080 px wide.
+const SCALES = [0.75, 1, 1.125, 1.6875];
 
-function hudLayout(frame, pause) {
-  const timeLeft = 0.975 * W - frame.w;
+function hudLayout(frame, pause, scale = 1) {
+  const timeLeft = 0.975 * W * scale - frame.w * scale;
   const counterX = (pause.w / 2 + timeLeft) / 2;
-  return { timeX: timeLeft + frame.w / 2, counterX, counterLeft: counterX - frame.w / 2, pauseRight: HUD.pauseX + pause.w / 2 };
+  return {
+    timeX: timeLeft + (frame.w * scale) / 2,
+    counterX,
+    counterLeft: counterX - (frame.w * scale) / 2,
+    pauseRight: (HUD.pauseX + pause.w / 2) * scale,
+  };
 }
 
 // Refuses a score frame that cannot hold the longest time or whose second
-// copy would run into the pause button.
+// copy would run into the pause button on any of the devices.
 function checkHud(items, inset) {
   const byName = Object.fromEntries(items.map((it) => [it.name, it]));
   const frame = byName['main_frame_score.png'];
-  const at = hudLayout(frame, byName['main_frame_pause.png']);
+  const pause = byName['main_frame_pause.png'];
   const ctx = canvas(1, 1).getContext('2d');
   ctx.font = `${HUD.label}px Marbel`;
   const m = ctx.measureText(HUD.longestTime);
   const ink = m.actualBoundingBoxLeft + m.actualBoundingBoxRight;
   const room = frame.w - 2 * inset;
-  const gap = at.counterLeft - at.pauseRight;
-  const line = `hud "${HUD.longestTime}" ${ink.toFixed(1)} px inside a frame ${room} px wide; the counter's frame keeps ${gap.toFixed(1)} px from the pause button`;
+  const gap = Math.min(...SCALES.map((k) => {
+    const at = hudLayout(frame, pause, k);
+    return (at.counterLeft - at.pauseRight) / k;
+  }));
+  const line = `hud "${HUD.longestTime}" ${ink.toFixed(1)} px inside a frame ${room} px wide; the counter's frame keeps at least ${gap.toFixed(1)} px from the pause button`;
   if (ink > room || gap < 0) throw new Error(`${line}: does not fit`);
   return line;
 }

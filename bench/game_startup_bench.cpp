@@ -1,0 +1,342 @@
+// The game's start-up, exit and memory, side by side with the least program that shows the same
+// title picture (bench/reference/startup_reference.cpp: EGL, the title's atlas decoded and
+// uploaded, one draw). Every figure comes from fresh processes run in turn in this one call: the
+// game runs headless in the desktop player, as `pim --headless` does, with a probe added to the
+// game's application that notes the time of frames and of the player's shutdown.
+//
+//   - start-up: process start to the first title frame done (goal: at most 1.2 times the
+//     reference);
+//   - exit: the last frame done to the process gone (goal: at most 15 ms);
+//   - memory: peak resident set and heap in use on the title (goal: at most 1.1 times the
+//     reference) and in a room;
+//   - the first frame that draws a room, entered from the title through the start button's
+//     0.8 s fade, against a warm frame of the same room (goal: within one 1/60 s frame).
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/GameApplication.h"
+#include "desktop/DesktopHostBridge.h"
+#include "desktop/Player.h"
+#include "desktop/PlayerOptions.h"
+#include "engine/base/Dictionary.h"
+#include "engine/director/Director.h"
+#include "engine/director/Scheduler.h"
+#include "engine/director/Transition.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/storage/PlistReader.h"
+
+extern char** environ;
+
+namespace {
+
+// --- The child: the game with a probe ------------------------------------------------------------
+
+constexpr int kTitleFrames = 120; ///< title frames before the room is entered (the sheets' decode
+                                  ///< and spare-time uploads are done by then)
+constexpr int kRoomFrames = 120;  ///< frames from the start button on: the fade, then the room
+constexpr int kExitFrames = 60;
+
+enum class Probe { FirstFrame, Exit, Room };
+Probe probe = Probe::FirstFrame;
+int lastFrame = 0;
+
+long long now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void reportMemory(const char* where) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    struct mallinfo2 heap = mallinfo2();
+    std::printf("%s-peak-rss-kb %ld\n%s-heap-bytes %zu\n", where, usage.ru_maxrss, where,
+                heap.uordblks + heap.hblkhd);
+}
+
+engine::Scene* roomScene();
+
+/// Notes when every frame begins; in the room probe it also presses "start" and notes the title's
+/// memory just before.
+class FrameClock : public engine::Node {
+public:
+    std::vector<long long> starts;
+
+    void update(float) override {
+        starts.push_back(now());
+        int frame = static_cast<int>(starts.size()) - 1;
+        if (probe == Probe::Room && frame == kTitleFrames) {
+            reportMemory("title");
+            // What the title's start button does: a 0.8 s fade through black to the game.
+            auto* fade = engine::TransitionFade::create(0.8f, roomScene());
+            engine::Director::instance().replaceScene(fade);
+        }
+    }
+};
+
+engine::RefPtr<FrameClock> frameClock;
+
+/// Sits in the running scene; the player's shutdown begins with the scene's exit, right after the
+/// last frame.
+class ShutdownMark : public engine::Node {
+public:
+    void onExitTransitionDidStart() override {
+        engine::Node::onExitTransitionDidStart();
+        if (static_cast<int>(frameClock->starts.size()) <= lastFrame) {
+            return; // the title leaving for the room, not the shutdown
+        }
+        std::printf("frame-done %lld\n", now());
+        if (probe == Probe::Room) {
+            reportMemory("room");
+            for (std::size_t i = kTitleFrames; i + 1 < frameClock->starts.size(); ++i) {
+                std::printf("frame-ms %.3f\n", (frameClock->starts[i + 1] - frameClock->starts[i]) / 1e6);
+            }
+        } else {
+            reportMemory("title");
+        }
+        std::fflush(stdout);
+        if (probe == Probe::FirstFrame) {
+            std::_Exit(0);
+        }
+    }
+};
+
+/// A room's worth of art: every frame of the two sheets the rooms draw from, laid out over the
+/// window, so that its first frame is the first to draw those sheets.
+engine::Scene* roomScene() {
+    engine::Scene* scene = engine::Scene::create();
+    engine::Size window = engine::Director::instance().getWinSize();
+    float x = 0, y = 0;
+    for (const char* sheet : {"main_gameimage.plist", "main_gameimage2.plist"}) {
+        engine::Dictionary* root = engine::PlistReader::dictionaryWithAsset(sheet);
+        const engine::Dictionary* frames = root ? root->dictionaryForKey("frames") : nullptr;
+        if (frames == nullptr) {
+            std::fprintf(stderr, "cannot read %s\n", sheet);
+            std::_Exit(1);
+        }
+        for (const auto& [name, value] : *frames) {
+            engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(name);
+            if (sprite == nullptr) {
+                std::_Exit(1);
+            }
+            sprite->setAnchorPoint({0, 0});
+            sprite->setScale(0.25f);
+            sprite->setPosition(x, y);
+            scene->addChild(sprite);
+            x += window.width / 8;
+            if (x >= window.width) {
+                x = 0;
+                y += window.height / 12;
+            }
+        }
+    }
+    scene->addChild(engine::createAutoreleased<ShutdownMark>(&ShutdownMark::init));
+    return scene;
+}
+
+class ProbedGame : public GameApplication {
+public:
+    bool applicationDidFinishLaunching() override {
+        if (!GameApplication::applicationDidFinishLaunching()) {
+            return false;
+        }
+        frameClock = engine::createAutoreleased<FrameClock>(&FrameClock::init);
+        engine::Director::instance().getScheduler().scheduleUpdate(frameClock.get(), 0, false);
+        engine::Director::instance().getRunningScene()->addChild(
+            engine::createAutoreleased<ShutdownMark>(&ShutdownMark::init));
+        return true;
+    }
+};
+
+int runChild(Probe kind, const std::string& folder) {
+    probe = kind;
+    lastFrame = kind == Probe::FirstFrame ? 0
+                : kind == Probe::Exit     ? kExitFrames - 1
+                                          : kTitleFrames + kRoomFrames;
+    std::string script = folder + "/script.input";
+    std::ofstream(script) << lastFrame << " quit\n";
+    std::string data = folder + "/data", assets = std::string(PIM_SOURCE_DIR) + "/assets";
+    std::vector<std::string_view> args = {"--headless", "--data-dir", data,  "--input",
+                                          script,       "--assets",   assets};
+    pim::ParsedOptions parsed = pim::parsePlayerOptions(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        return 1;
+    }
+    static DesktopHostBridge bridge;
+    setDesktopHostBridge(&bridge);
+    LaunchSettings settings = pim::launchSettingsFor(parsed.options);
+    settings.firstRun = [] { return std::make_unique<ProbedGame>(); };
+    pim::Player player(parsed.options);
+    return player.run(settings);
+}
+
+// --- The parent: runs the children in turn and prints the figures --------------------------------
+
+/// What one child printed, by key (several values per key kept in order), and when it was started
+/// and reaped.
+struct ChildRun {
+    std::map<std::string, std::vector<double>> values;
+    long long started = 0;
+    long long reaped = 0;
+
+    double first(const std::string& key) const {
+        auto found = values.find(key);
+        if (found == values.end() || found->second.empty()) {
+            std::fprintf(stderr, "a child did not report %s\n", key.c_str());
+            std::exit(1);
+        }
+        return found->second.front();
+    }
+};
+
+ChildRun spawn(std::vector<std::string> argv) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> raw;
+    for (std::string& arg : argv) {
+        raw.push_back(arg.data());
+    }
+    raw.push_back(nullptr);
+    ChildRun run;
+    pid_t pid = 0;
+    run.started = now();
+    if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) != 0) {
+        std::perror("posix_spawn");
+        std::exit(1);
+    }
+    close(pipeFds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        output.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.reaped = now();
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s %s failed (status %d)\n", argv[0].c_str(),
+                     argv.size() > 2 ? argv[2].c_str() : "", status);
+        std::exit(1);
+    }
+    std::size_t at = 0;
+    while (at < output.size()) {
+        std::size_t end = output.find('\n', at);
+        std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? output.size() : end + 1;
+        std::size_t space = line.find(' ');
+        if (space != std::string::npos) {
+            run.values[line.substr(0, space)].push_back(std::atof(line.c_str() + space + 1));
+        }
+    }
+    return run;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Figures {
+    std::vector<double> startup, exit, titleRss, titleHeap;
+};
+
+void printRatio(const char* what, double game, double reference, const char* unit, const char* goal) {
+    std::printf("%-34s game %8.1f %s   reference %8.1f %s   ratio %.2f (%s)\n", what, game, unit, reference,
+                unit, game / reference, goal);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
+        std::string_view kind = argv[2];
+        return runChild(kind == "first-frame" ? Probe::FirstFrame
+                        : kind == "exit"      ? Probe::Exit
+                                              : Probe::Room,
+                        argv[3]);
+    }
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("pim_startup_bench_" + std::to_string(getpid()));
+    std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    std::string atlas = std::string(PIM_SOURCE_DIR) + "/assets/iphonehd/title_gameimage.png";
+    int serial = 0;
+    auto game = [&](const char* kind) {
+        std::filesystem::path folder = root / std::to_string(serial++);
+        std::filesystem::create_directories(folder);
+        ChildRun run = spawn({self, "--child", kind, folder.string()});
+        std::filesystem::remove_all(folder);
+        return run;
+    };
+    auto reference = [&](const char* frames) { return spawn({PIM_STARTUP_REFERENCE, atlas, frames}); };
+
+    Figures ours, floor;
+    for (int i = 0; i < runs; ++i) {
+        ChildRun r = reference("first-frame");
+        floor.startup.push_back((r.first("frame-done") - r.started) / 1e6);
+        floor.titleRss.push_back(r.first("peak-rss-kb") / 1024);
+        floor.titleHeap.push_back(r.first("heap-bytes") / 1048576);
+        ChildRun g = game("first-frame");
+        ours.startup.push_back((g.first("frame-done") - g.started) / 1e6);
+
+        r = reference(std::to_string(kExitFrames).c_str());
+        floor.exit.push_back((r.reaped - r.first("frame-done")) / 1e6);
+        g = game("exit");
+        ours.exit.push_back((g.reaped - g.first("frame-done")) / 1e6);
+        ours.titleRss.push_back(g.first("title-peak-rss-kb") / 1024);
+        ours.titleHeap.push_back(g.first("title-heap-bytes") / 1048576);
+    }
+    ChildRun room = game("room");
+    std::filesystem::remove_all(root);
+
+    std::printf("\nmedians of %d runs each, game and reference run in turn\n", runs);
+    printRatio("start-up to the first title frame", median(ours.startup), median(floor.startup), "ms",
+               "goal at most 1.2");
+    printRatio("exit after the last frame", median(ours.exit), median(floor.exit), "ms",
+               "goal at most 15 ms");
+    printRatio("peak RSS on the title", median(ours.titleRss), median(floor.titleRss), "MB",
+               "goal at most 1.1");
+    printRatio("heap in use on the title", median(ours.titleHeap), median(floor.titleHeap), "MB", "");
+    double roomTitleRss = room.first("title-peak-rss-kb") / 1024,
+           roomRss = room.first("room-peak-rss-kb") / 1024;
+    std::printf("%-34s title %.1f MB, after %d frames in the room %.1f MB (reference %.1f MB)\n",
+                "peak RSS, one run", roomTitleRss, kRoomFrames, roomRss, median(floor.titleRss));
+    std::vector<double> frames = room.values["frame-ms"];
+    if (frames.size() > 60) {
+        std::vector<double> warm(frames.end() - 30, frames.end());
+        double worst = *std::max_element(frames.begin(), frames.begin() + 60);
+        std::printf(
+            "%-34s worst frame of the fade and the room's first second %.1f ms, warm room frame %.1f ms: "
+            "+%.1f ms (goal: within 16.7 ms)\n",
+            "first frames after start", worst, median(warm), worst - median(warm));
+    }
+    return 0;
+}
