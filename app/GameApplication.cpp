@@ -44,7 +44,7 @@ bool GameApplication::applicationDidFinishLaunching() {
         return false;
     }
 
-    director.runWithScene(TitleLayer::scene());
+    director.runWithScene(createFirstScene());
 
     engine::AudioEngine& audio = engine::AudioEngine::instance();
     for (const char* music : {"BGM_InGame.mp3", "BGM_Result.mp3", "BGM_Title.mp3"}) {
@@ -60,6 +60,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     }
     return true;
 }
+
+engine::Scene* GameApplication::createFirstScene() { return TitleLayer::scene(); }
 
 bool GameApplication::firstScreenAssetsLoad() {
     // Without them the game would only draw black: better to stop with one message that says why.

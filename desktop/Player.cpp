@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "desktop/RoomSandboxApplication.h"
 #include "desktop/ShowcaseApplication.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -59,6 +60,8 @@ LaunchSettings launchSettingsFor(const PlayerOptions& options) {
     settings.seed = options.seed;
     if (options.showcase) {
         settings.firstRun = [] { return std::make_unique<ShowcaseApplication>(); };
+    } else if (options.room) {
+        settings.firstRun = [room = *options.room] { return std::make_unique<RoomSandboxApplication>(room); };
     }
     return settings;
 }

@@ -56,7 +56,7 @@ ParsedOptions parsePlayerOptions(std::span<const std::string_view> args) {
         } else {
             bool known = name == "--device" || name == "--frames" || name == "--screenshot" ||
                          name == "--data-dir" || name == "--input" || name == "--host-log" ||
-                         name == "--seed" || name == "--assets";
+                         name == "--seed" || name == "--assets" || name == "--room";
             return fail(known ? std::string(name) + " needs a value"
                               : "unknown option " + std::string(name) + " (see --help)");
         }
@@ -77,6 +77,12 @@ ParsedOptions parsePlayerOptions(std::span<const std::string_view> args) {
             if (!options.seed) {
                 return fail("--seed needs a whole number of 0 or more, not \"" + std::string(value) + "\"");
             }
+        } else if (name == "--room") {
+            auto room = parseWhole(value, 1);
+            if (!room || *room > 15) {
+                return fail("--room needs a room number from 1 to 15, not \"" + std::string(value) + "\"");
+            }
+            options.room = static_cast<int>(*room);
         } else if (value.empty()) {
             return fail(std::string(name) + " needs a value");
         } else if (name == "--screenshot") {
@@ -92,6 +98,9 @@ ParsedOptions parsePlayerOptions(std::span<const std::string_view> args) {
         } else {
             return fail("unknown option " + std::string(name) + " (see --help)");
         }
+    }
+    if (options.showcase && options.room) {
+        return fail("--room plays the game: it does not go with --showcase");
     }
     return parsed;
 }
@@ -121,6 +130,8 @@ std::string playerUsage() {
            "  --seed N           seed the random numbers\n"
            "  --assets DIR       where the game's assets are (default: the source tree's assets/)\n"
            "  --showcase         run the engine showcase instead of the game\n"
+           "  --room N           start a run directly in room N (1 to 15), as if the rooms before it were\n"
+           "                     cleared with the clock at 0; tilt forward to start it\n"
            "  --help             show this text\n"
            "\n"
            "Keys: the mouse is the finger; arrow keys or WASD tilt the device (Shift: all the way), as does\n"

@@ -21,6 +21,7 @@ struct PlayerOptions {
     std::string assetsDir;      ///< resource root; empty: the built-in default
     std::optional<long> seed;   ///< seeds the random numbers
     bool showcase = false;      ///< run the engine showcase instead of the game
+    std::optional<int> room;    ///< start a run directly in this room (1 to 15)
     bool help = false;
 };
 
