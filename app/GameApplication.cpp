@@ -13,17 +13,6 @@
 
 namespace {
 
-const char* resourceDirectoryFor(engine::TargetPlatform platform) {
-    switch (platform) {
-    case engine::TargetPlatform::IPad:
-        return "iphonehd";
-    case engine::TargetPlatform::IPhone:
-        return engine::Director::instance().enableRetinaDisplay(true) ? "iphonehd" : "iphone";
-    default:
-        return "iphonehd";
-    }
-}
-
 // The sprite sheets that stay loaded for the life of the process.
 const char* const kSharedSheets[] = {"main_gameimage.plist", "main_gameimage2.plist", "help_gameimage.plist"};
 
@@ -37,7 +26,10 @@ bool runInProgress(HelloWorld* game) {
 bool GameApplication::applicationDidFinishLaunching() {
     engine::Director& director = engine::Director::instance();
     director.setOpenGLView(engine::getSharedGLView());
-    director.setResourceDirectory(resourceDirectoryFor(getTargetPlatform()));
+    engine::TargetPlatform platform = getTargetPlatform();
+    // An iPhone gets the large art only if it can show it; every other device gets it anyway.
+    bool highResolution = platform == engine::TargetPlatform::IPhone && director.enableRetinaDisplay(true);
+    director.setResourceDirectory(resourceDirectoryFor(platform, highResolution));
     director.setDisplayStats(false);
     setAnimationInterval(1.0 / 60);
     if (!firstScreenAssetsLoad()) {
@@ -62,6 +54,10 @@ bool GameApplication::applicationDidFinishLaunching() {
 }
 
 engine::Scene* GameApplication::createFirstScene() { return TitleLayer::scene(); }
+
+const char* GameApplication::resourceDirectoryFor(engine::TargetPlatform platform, bool highResolution) {
+    return platform == engine::TargetPlatform::IPhone && !highResolution ? "iphone" : "iphonehd";
+}
 
 bool GameApplication::firstScreenAssetsLoad() {
     // Without them the game would only draw black: better to stop with one message that says why.

@@ -17,6 +17,10 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
+    /// The folder of art a device takes: the large art ("iphonehd") unless it is an iPhone without a
+    /// high-resolution screen ("iphone").
+    static const char* resourceDirectoryFor(engine::TargetPlatform platform, bool highResolution);
+
 protected:
     /// The scene the game opens on: the title.
     virtual engine::Scene* createFirstScene();

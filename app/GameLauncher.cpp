@@ -13,7 +13,9 @@
 #include "engine/director/NotificationCenter.h"
 #include "engine/director/SharedGLView.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/UserDefault.h"
+#include "screens/TitleLayer.h"
 
 namespace {
 
@@ -49,6 +51,16 @@ void GameLauncher::usePaths(const GamePaths& paths) {
     if (!store.isOpen() || store.directory() != files.getWritableDirectory()) {
         store.open(files.getWritableDirectory());
     }
+}
+
+void GameLauncher::prefetchFirstScreen(const LaunchSettings& settings) {
+    if (settings.firstRun) {
+        return; // something else runs first
+    }
+    usePaths(settings.paths);
+    engine::FileUtils::instance().setResourceDirectory(
+        GameApplication::resourceDirectoryFor(settings.platform, settings.highResolutionAvailable));
+    engine::SpriteFrameCache::instance().prefetchTexture(TitleLayer::kSheet);
 }
 
 bool GameLauncher::launch(engine::GLView& view, const LaunchSettings& settings) {

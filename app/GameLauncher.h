@@ -51,6 +51,10 @@ public:
     /// Points the engine at the assets and the saved data, and opens the saved data there.
     static void usePaths(const GamePaths& paths);
 
+    /// Starts decoding the first screen's art on a worker thread. A host calls it before it makes
+    /// the view, so that the art decodes while the GL driver starts; launch() then only uploads it.
+    static void prefetchFirstScreen(const LaunchSettings& settings);
+
     /// Starts the game drawing into `view` (its context current; not owned, kept until shutDown).
     /// False (logged, everything undone) when the first scene could not run.
     bool launch(engine::GLView& view, const LaunchSettings& settings);

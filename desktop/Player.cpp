@@ -161,6 +161,7 @@ int Player::setUp(const LaunchSettings& settings) {
         // No sound card is wanted for a headless run; the mixer still decodes and mixes.
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
+    GameLauncher::prefetchFirstScreen(settings);
     if (!openView() || !launcher_.launch(*view_, settings)) {
         return 1;
     }

@@ -67,6 +67,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     return addFrames(*root, path, loading);
 }
 
+void SpriteFrameCache::prefetchTexture(const std::string& plist) {
+    std::string path = FileUtils::instance().fullPathFor(plist);
+    Dictionary* root = path.empty() ? nullptr : PlistReader::dictionaryWithContentsOfFile(path);
+    if (root != nullptr && sheets_.count(path) == 0) {
+        TextureCache::instance().prefetchImages({texturePathFor(*root, path)});
+    }
+}
+
 bool SpriteFrameCache::addFrames(const Dictionary& root, const std::string& plistPath,
                                  TextureLoading loading) {
     SheetFrames sheet;

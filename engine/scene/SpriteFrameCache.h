@@ -28,6 +28,11 @@ public:
     /// the texture's pixels come later (a texture whose pixels turn out damaged is logged and
     /// draws nothing).
     bool addSpriteFramesWithFile(const std::string& plist, TextureLoading loading = TextureLoading::Now);
+    /// Starts decoding the texture of a sheet plist on a worker thread, so that adding the sheet
+    /// later only uploads it. Needs no GL context: a host calls it before its context exists, to
+    /// decode while the driver starts. A missing or damaged sheet starts nothing (adding it
+    /// reports it).
+    void prefetchTexture(const std::string& plist);
     /// Adds a frame under `name` (replacing one of the same name); the cache retains it.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     /// The frame of that name, or null (logged once per name). The cache keeps it: do not keep it

@@ -155,9 +155,28 @@ TEST_F(SpriteSheetTest, SheetDecodedAheadHasEveryFrameAtOnceAndDrawsTheSamePictu
                                 pictures[i]));
     }
     EXPECT_EQ(TextureCache::instance().countUploadsPending(), 0u);
-    // Adding it again, either way, changes nothing.
+    // Adding it again, either way, changes nothing; nor does decoding its texture ahead now.
+    cache.prefetchTexture("packer/packed.plist");
     cache.addSpriteFramesWithFile("packer/packed.plist");
     EXPECT_EQ(cache.count(), count);
+}
+
+TEST_F(SpriteSheetTest, TexturePrefetchedBeforeTheSheetIsAddedDrawsAsWithout) {
+    SpriteFrameCache& cache = SpriteFrameCache::instance();
+    cache.addSpriteFramesWithFile("packer/format3.plist");
+    Image direct = drawFrame(*cache.spriteFrameByName("flag.png"), {2, 2}, SpriteFlip::None);
+    cache.removeSpriteFrames();
+    TextureCache::instance().removeAllTextures();
+    AutoreleasePool::instance().drain();
+
+    // Missing and damaged sheets start nothing.
+    cache.prefetchTexture("packer/absent.plist");
+    cache.prefetchTexture("damaged.png");
+    cache.prefetchTexture("packer/format3.plist");
+    EXPECT_EQ(cache.count(), 0u) << "a prefetch adds no frames";
+    cache.addSpriteFramesWithFile("packer/format3.plist");
+    EXPECT_TRUE(
+        samePicture(drawFrame(*cache.spriteFrameByName("flag.png"), {2, 2}, SpriteFlip::None), direct));
 }
 
 TEST_F(SpriteSheetTest, RemovingASheetRemovesOnlyItsFrames) {
