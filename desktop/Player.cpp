@@ -83,6 +83,18 @@ int Player::run(const LaunchSettings& settings) {
     if (!options_.screenshot.empty() && !failed_ && !writeScreenshot(options_.screenshot)) {
         failed_ = true;
     }
+    if (!options_.shots.empty() && !failed_) {
+        writeScreenshot(shotPath(frame_ - 1));
+    }
+    if (recorder_.isOpen() && !recorder_.finish(frame_ - 1, engine::hashRunningScene())) {
+        failed_ = true;
+    }
+    if (replaying() && !failed_ && !diverged_) {
+        std::printf("pim: %s: %ld frames replayed, every state as recorded\n", options_.input.c_str(), frame_);
+    }
+    if (!options_.shots.empty() && !failed_) {
+        std::printf("pim: the pictures of this run are in %s\n", options_.shots.c_str());
+    }
     tearDown();
     return failed_ ? 1 : diverged_ ? 3 : 0;
 }
@@ -150,6 +162,26 @@ int Player::setUp(const LaunchSettings& settings) {
     if (std::error_code error; !std::filesystem::is_directory(settings.paths.resourceRoot, error)) {
         std::fprintf(stderr, "pim: there is no assets folder %s\n", settings.paths.resourceRoot.c_str());
         return 2;
+    }
+    if (!options_.record.empty()) {
+        engine::ScriptHeader header;
+        header.device = std::string(options_.device.name);
+        header.seed = options_.seed;
+        header.startRoom = options_.room.value_or(0);
+        std::string error;
+        if (!recorder_.open(options_.record, header, error)) {
+            std::fprintf(stderr, "pim: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (!options_.shots.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options_.shots, error);
+        if (error) {
+            std::fprintf(stderr, "pim: %s: cannot make the pictures' directory: %s\n", options_.shots.c_str(),
+                         error.message().c_str());
+            return 2;
+        }
     }
     if (!openStore(settings.paths)) {
         return 1;
@@ -222,15 +254,22 @@ bool Player::runFrame() {
     if (quit_ || failed_) {
         return false;
     }
-    if (window_ && !background_) {
+    if (window_ && !background_ && !replaying()) {
         const std::uint8_t* keyboard = SDL_GetKeyboardState(nullptr);
         tilt_.setKeys(engine::tiltKeysFromKeyboard(keyboard));
     }
     engine::TiltSample sample = tilt_.step(kFrameSeconds);
+    recorder_.tilt(frame_, sample.x, sample.y);
     engine::Director& director = engine::Director::instance();
     director.handleAccelerometer(sample.x, sample.y, sample.z, sample.timestamp);
     director.stepFrame(kFrameSeconds);
     applyScript(true);
+    if (recorder_.isOpen()) {
+        recorder_.frameDone(frame_, engine::hashRunningScene());
+    }
+    if (!options_.shots.empty() && (frame_ + 1) % PlayerOptions::kShotInterval == 0) {
+        writeScreenshot(shotPath(frame_));
+    }
     ++frame_;
     if (quit_ || failed_ || diverged_ || (frameLimit_ >= 0 && frame_ >= frameLimit_)) {
         return false;
@@ -270,10 +309,8 @@ void Player::applyScriptEvent(const engine::ScriptEvent& event) {
         tilt_.hold(event.x, event.y);
         break;
     case Kind::KeyBack:
-        director.handleKeyBack();
-        break;
     case Kind::KeyMenu:
-        director.handleKeyMenu();
+        key(event.kind);
         break;
     case Kind::Background:
         enterBackground();
@@ -326,7 +363,8 @@ void Player::scriptTouch(const engine::ScriptEvent& event) {
     float scale = director.getContentScaleFactor();
     float x = event.x * scale;
     float y = (director.getWinSize().height - event.y) * scale;
-    if (!window_) {
+    // A replay hands the game the recorded points exactly, not rounded to the window's pixels.
+    if (!window_ || replaying()) {
         touch(event.kind == Kind::Down   ? TouchPhase::Begin
               : event.kind == Kind::Move ? TouchPhase::Move
                                          : TouchPhase::End,
@@ -357,6 +395,16 @@ void Player::scriptTouch(const engine::ScriptEvent& event) {
 
 void Player::touch(TouchPhase phase, float x, float y) {
     engine::Director& director = engine::Director::instance();
+    if (recorder_.isOpen() && phase != TouchPhase::Cancel) {
+        // A cancel needs no line: going to the background, which is recorded, cancels the finger.
+        using Kind = engine::ScriptEvent::Kind;
+        double scale = director.getContentScaleFactor();
+        recorder_.touch(frame_,
+                        phase == TouchPhase::Begin  ? Kind::Down
+                        : phase == TouchPhase::Move ? Kind::Move
+                                                    : Kind::Up,
+                        x / scale, director.getWinSize().height - y / scale);
+    }
     const int id = 0;
     switch (phase) {
     case TouchPhase::Begin:
@@ -380,6 +428,9 @@ void Player::touch(TouchPhase phase, float x, float y) {
 void Player::pollWindowEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (replaying() && isPersonsInput(event)) {
+            continue; // the replay is the input: the mouse, keys and focus change nothing
+        }
         switch (event.type) {
         case SDL_QUIT:
             quit_ = true;
@@ -447,18 +498,48 @@ void Player::handleKey(int keycode, bool repeat) {
     if (repeat) {
         return;
     }
-    engine::Director& director = engine::Director::instance();
     switch (keycode) {
     case SDLK_ESCAPE:
-        director.handleKeyBack();
+        key(engine::ScriptEvent::Kind::KeyBack);
         break;
     case SDLK_F1:
-        director.handleKeyMenu();
+        key(engine::ScriptEvent::Kind::KeyMenu);
         break;
     case SDLK_F11:
         window_->toggleFullscreen();
         break;
     }
+}
+
+bool Player::isPersonsInput(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        return event.key.keysym.sym != SDLK_F11;
+    case SDL_WINDOWEVENT:
+        return event.window.event != SDL_WINDOWEVENT_CLOSE;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+        return true;
+    }
+    return false;
+}
+
+void Player::key(engine::ScriptEvent::Kind which) {
+    recorder_.event(frame_, which);
+    engine::Director& director = engine::Director::instance();
+    if (which == engine::ScriptEvent::Kind::KeyBack) {
+        director.handleKeyBack();
+    } else {
+        director.handleKeyMenu();
+    }
+}
+
+std::string Player::shotPath(long frame) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06ld.png", frame);
+    return options_.shots + name;
 }
 
 void Player::handleGamepad(const void* raw) {
@@ -487,6 +568,7 @@ void Player::enterBackground() {
         return;
     }
     background_ = true;
+    recorder_.event(frame_, engine::ScriptEvent::Kind::Background);
     if (fingerDown_) {
         engine::Director& director = engine::Director::instance();
         const int id = 0;
@@ -503,10 +585,12 @@ void Player::enterForeground() {
         return;
     }
     background_ = false;
+    recorder_.event(frame_, engine::ScriptEvent::Kind::Foreground);
     launcher_.getApplication()->applicationWillEnterForeground();
 }
 
 bool Player::loseSurface() {
+    recorder_.event(frame_, engine::ScriptEvent::Kind::SurfaceLost);
     return launcher_.surfaceRecreated(view_->getFrameSize());
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/GameLauncher.h"
 #include "desktop/PlayerOptions.h"
+#include "desktop/ReplayRecorder.h"
 #include "engine/platform/desktop/InputScript.h"
 #include "engine/platform/desktop/TiltEmulator.h"
 
@@ -14,6 +15,7 @@ class SdlWindowView;
 } // namespace engine
 
 struct _SDL_GameController;
+union SDL_Event;
 
 namespace pim {
 
@@ -55,6 +57,14 @@ private:
     void applyScriptEvent(const engine::ScriptEvent& event);
     void pollWindowEvents();
     void handleKey(int keycode, bool repeat);
+    /// The back or menu key, from the keyboard or the script.
+    void key(engine::ScriptEvent::Kind which);
+    /// Whether a window event is the person's input (which a replay ignores).
+    static bool isPersonsInput(const SDL_Event& event);
+    /// Whether the input is a replay (--replay, --demo).
+    bool replaying() const { return !options_.replay.empty(); }
+    /// Where --shots puts the picture of `frame`.
+    std::string shotPath(long frame) const;
     void handleGamepad(const void* event);
     void touch(TouchPhase phase, float framePixelX, float framePixelY);
     void scriptTouch(const engine::ScriptEvent& event);
@@ -77,6 +87,7 @@ private:
     _SDL_GameController* gamepad_ = nullptr;
     bool gamepads_ = false; ///< the gamepad subsystem is up
     GameLauncher launcher_;
+    ReplayRecorder recorder_;
 
     engine::TiltEmulator tilt_;
     bool fingerDown_ = false;

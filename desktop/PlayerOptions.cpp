@@ -4,6 +4,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/platform/desktop/InputScript.h"
+
+#ifndef PIM_REPLAYS_DIR
+#define PIM_REPLAYS_DIR "replays"
+#endif
+
 namespace pim {
 
 namespace {
@@ -41,11 +47,11 @@ ParsedOptions parsePlayerOptions(std::span<const std::string_view> args) {
             options.help = true;
             continue;
         }
-        if (name == "--headless" || name == "--showcase") {
+        if (name == "--headless" || name == "--showcase" || name == "--demo") {
             if (!flag()) {
                 return fail(std::string(name) + " takes no value");
             }
-            (name == "--headless" ? options.headless : options.showcase) = true;
+            (name == "--headless" ? options.headless : name == "--showcase" ? options.showcase : options.demo) = true;
             continue;
         }
         std::string_view value;
@@ -56,7 +62,8 @@ ParsedOptions parsePlayerOptions(std::span<const std::string_view> args) {
         } else {
             bool known = name == "--device" || name == "--frames" || name == "--screenshot" ||
                          name == "--data-dir" || name == "--input" || name == "--host-log" ||
-                         name == "--seed" || name == "--assets" || name == "--room";
+                         name == "--seed" || name == "--assets" || name == "--record" || name == "--replay" ||
+                         name == "--shots" || name == "--room";
             return fail(known ? std::string(name) + " needs a value"
                               : "unknown option " + std::string(name) + " (see --help)");
         }
@@ -67,6 +74,7 @@ ParsedOptions parsePlayerOptions(std::span<const std::string_view> args) {
                             engine::deviceProfileNames() + ")");
             }
             options.device = *device;
+            options.deviceGiven = true;
         } else if (name == "--frames") {
             options.frames = parseWhole(value, 1);
             if (!options.frames) {
@@ -95,14 +103,79 @@ ParsedOptions parsePlayerOptions(std::span<const std::string_view> args) {
             options.hostLog = value;
         } else if (name == "--assets") {
             options.assetsDir = value;
+        } else if (name == "--record") {
+            options.record = value;
+        } else if (name == "--replay") {
+            options.replay = value;
+        } else if (name == "--shots") {
+            options.shots = value;
         } else {
             return fail("unknown option " + std::string(name) + " (see --help)");
         }
+    }
+    int plays = (options.demo ? 1 : 0) + (!options.replay.empty() ? 1 : 0) + (!options.input.empty() ? 1 : 0);
+    if (plays > 1) {
+        return fail("--demo, --replay and --input each give the run's input: use one of them");
+    }
+    if ((options.demo || !options.replay.empty()) && options.showcase) {
+        return fail("--showcase has no replays");
     }
     if (options.showcase && options.room) {
         return fail("--room plays the game: it does not go with --showcase");
     }
     return parsed;
+}
+
+std::string replaysDirectory() {
+    return PIM_REPLAYS_DIR;
+}
+
+std::string resolveReplayOptions(PlayerOptions& options) {
+    if (options.record.empty() && options.replay.empty() && !options.demo) {
+        return {};
+    }
+    if (!options.record.empty() && !options.seed) {
+        options.seed = 1; // a replay must name its seed
+    }
+    if (options.demo) {
+        options.replay = replaysDirectory() + "/" + std::string(options.device.name) + "/full-run.replay";
+    }
+    if (options.replay.empty()) {
+        return {};
+    }
+    engine::InputScript script = engine::InputScript::load(options.replay);
+    if (!script.ok()) {
+        return options.demo ? "the demo has no replay for the device " + std::string(options.device.name) + " (" +
+                                  script.error() + ")"
+                            : script.error();
+    }
+    const engine::ScriptHeader& header = script.header();
+    if (!header.complete()) {
+        return options.replay + ": not a replay: it lacks the header lines \"device NAME\", \"seed N\" and \"start "
+                                "title\" (or \"start room N\")";
+    }
+    auto device = engine::findDeviceProfile(header.device);
+    if (!device) {
+        return options.replay + ": unknown device \"" + header.device + "\"";
+    }
+    if (options.deviceGiven && device->name != options.device.name) {
+        return options.replay + " was recorded on " + header.device + ", not on " + std::string(options.device.name);
+    }
+    if (options.seed && *options.seed != *header.seed) {
+        return options.replay + " was recorded with the seed " + std::to_string(*header.seed) + ", not " +
+               std::to_string(*options.seed);
+    }
+    if (*header.startRoom > 15) {
+        return options.replay + ": starts in room " + std::to_string(*header.startRoom) +
+               ", and the tower has 15";
+    }
+    if (*header.startRoom != 0) {
+        options.room = *header.startRoom;
+    }
+    options.device = *device;
+    options.seed = header.seed;
+    options.input = options.replay;
+    return {};
 }
 
 std::string playerUsage() {
@@ -132,6 +205,10 @@ std::string playerUsage() {
            "  --showcase         run the engine showcase instead of the game\n"
            "  --room N           start a run directly in room N (1 to 15), as if the rooms before it were\n"
            "                     cleared with the clock at 0; tilt forward to start it\n"
+           "  --record FILE      write the run as a replay (its input and state hashes)\n"
+           "  --replay FILE      play a replay; stops with status 3 at the first frame that differs\n"
+           "  --demo             the game plays itself through the tower (a committed replay)\n"
+           "  --shots DIR        write a PNG every 5 seconds and at the end into DIR\n"
            "  --help             show this text\n"
            "\n"
            "Keys: the mouse is the finger; arrow keys or WASD tilt the device (Shift: all the way), as does\n"

@@ -12,6 +12,7 @@ namespace pim {
 /// What the command line asks of the player.
 struct PlayerOptions {
     engine::DeviceProfile device = engine::defaultDeviceProfile();
+    bool deviceGiven = false; ///< --device was on the command line
     bool headless = false;
     std::optional<long> frames; ///< stop after this many frames
     std::string screenshot;     ///< PNG of the last frame
@@ -22,7 +23,14 @@ struct PlayerOptions {
     std::optional<long> seed;   ///< seeds the random numbers
     bool showcase = false;      ///< run the engine showcase instead of the game
     std::optional<int> room;    ///< start a run directly in this room (1 to 15)
+    std::string record;         ///< write the run as a replay here
+    std::string replay;         ///< play this replay and check that it goes as recorded
+    bool demo = false;          ///< play the device's committed full-run replay
+    std::string shots;          ///< a directory: a PNG every kShotInterval frames and at the end
     bool help = false;
+
+    /// Frames between two pictures of --shots (five seconds).
+    static constexpr long kShotInterval = 300;
 };
 
 struct ParsedOptions {
@@ -32,6 +40,13 @@ struct ParsedOptions {
 
 /// Reads the arguments after the program name. Accepts "--name value" and "--name=value".
 ParsedOptions parsePlayerOptions(std::span<const std::string_view> args);
+/// Turns --demo and --replay into the run they ask for: the replay's file becomes the input and its
+/// header sets the device, the seed and where the run starts; --record gets a seed it can write
+/// down. Returns what is wrong (empty when nothing is), for instance a replay without a header or
+/// a --device that contradicts the replay's.
+std::string resolveReplayOptions(PlayerOptions& options);
+/// Where the committed replays are: DIR/<device>/full-run.replay and DIR/<device>/room-NN.replay.
+std::string replaysDirectory();
 /// The text printed by --help.
 std::string playerUsage();
 /// $XDG_DATA_HOME/pim, else $HOME/.local/share/pim, else ./pim-data.

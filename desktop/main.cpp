@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
     if (parsed.options.help) {
         std::fputs(pim::playerUsage().c_str(), stdout);
         return 0;
+    }
+    if (std::string error = pim::resolveReplayOptions(parsed.options); !error.empty()) {
+        std::fprintf(stderr, "pim: %s\n", error.c_str());
+        return 2;
     }
     static DesktopHostBridge bridge;
     setDesktopHostBridge(&bridge);

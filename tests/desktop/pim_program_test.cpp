@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -376,4 +377,61 @@ TEST_F(PimProgramTest, WindowShowsTheSamePictureAndMouseClicksReachTheButtons) {
     // An offscreen target and a pbuffer round a little differently; the picture is the same.
     std::size_t pixels = static_cast<std::size_t>(windowShot->width) * windowShot->height;
     EXPECT_LT(differingPixels(*windowShot, *headlessShot, 24), pixels / 200);
+}
+
+TEST_F(PimProgramTest, RecordedRunsReplayExactlyAndADifferenceNamesItsFrame) {
+    const std::string script = PIM_SOURCE_DIR "/desktop/demo.input";
+    // The small screen keeps the test quick; the script's points beyond it touch nothing.
+    Finished recorded =
+        pim({"--headless", "--device", "iphone-320x480", "--input", script, "--record", path("run.replay")});
+    ASSERT_EQ(recorded.status, 0) << recorded.output;
+    Finished replayed = pim({"--headless", "--replay", path("run.replay")});
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("600 frames replayed, every state as recorded"), std::string::npos)
+        << replayed.output;
+
+    // A recorded run whose state at frame 299 no longer matches fails there, loudly.
+    std::ifstream in(path("run.replay"));
+    std::ofstream out(path("changed.replay"));
+    for (std::string line; std::getline(in, line);) {
+        out << (line.rfind("299 hash ", 0) == 0 ? "299 hash 0000000000000000" : line) << "\n";
+    }
+    out.close();
+    Finished changed = pim({"--headless", "--replay", path("changed.replay")});
+    EXPECT_EQ(changed.status, 3) << changed.output;
+    EXPECT_NE(changed.output.find("the state first differs at frame 299 (after frame 239, still equal)"),
+              std::string::npos)
+        << changed.output;
+
+    // A plain script is no replay: it does not say what it starts from.
+    Finished plain = pim({"--headless", "--replay", script});
+    EXPECT_EQ(plain.status, 2) << plain.output;
+    EXPECT_NE(plain.output.find("not a replay: it lacks the header lines"), std::string::npos) << plain.output;
+    Finished otherDevice = pim({"--headless", "--replay", path("run.replay"), "--device", "android-480x800"});
+    EXPECT_EQ(otherDevice.status, 2) << otherDevice.output;
+    EXPECT_NE(otherDevice.output.find("was recorded on iphone-320x480, not on android-480x800"), std::string::npos)
+        << otherDevice.output;
+}
+
+// A scripted run in a window, recorded as a person's play is, replays headless to the same end.
+TEST_F(PimProgramTest, AWindowRunRecordedReplaysHeadless) {
+    desktoptest::VirtualDisplay display;
+    if (display.display().empty()) {
+        GTEST_SKIP() << "no Xvfb to open a window on";
+    }
+    std::ifstream demo(PIM_SOURCE_DIR "/desktop/demo.input");
+    std::ofstream(path("window.txt")) << demo.rdbuf() << "600 quit\n";
+    Finished recorded = pim({"--input", path("window.txt"), "--record", path("window.replay")},
+                            {"DISPLAY=" + display.display()});
+    ASSERT_EQ(recorded.status, 0) << recorded.output;
+    std::ifstream text(path("window.replay"));
+    std::string replay((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
+    // The scripted finger went through the mouse (the window may be scaled to fit the screen), and
+    // the recording has what the game got.
+    EXPECT_NE(replay.find("\n240 down "), std::string::npos) << replay;
+    EXPECT_NE(replay.find("\n270 up "), std::string::npos) << replay;
+    EXPECT_NE(replay.find("\n330 background\n"), std::string::npos) << replay;
+    Finished replayed = pim({"--headless", "--replay", path("window.replay")});
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("every state as recorded"), std::string::npos) << replayed.output;
 }

@@ -46,6 +46,13 @@ TEST(PlayerOptionsTest, ReadsEveryOption) {
     EXPECT_FALSE(defaults.options.seed);
     EXPECT_FALSE(defaults.options.showcase);
     EXPECT_TRUE(parse({"--help"}).options.help);
+
+    auto replays = parse({"--replay", "run.replay", "--record=again.replay", "--shots", "pictures"});
+    ASSERT_EQ(replays.error, "");
+    EXPECT_EQ(replays.options.replay, "run.replay");
+    EXPECT_EQ(replays.options.record, "again.replay");
+    EXPECT_EQ(replays.options.shots, "pictures");
+    EXPECT_TRUE(parse({"--demo"}).options.demo);
 }
 
 TEST(PlayerOptionsTest, RejectsWhatItCannotUse) {
@@ -66,6 +73,10 @@ TEST(PlayerOptionsTest, RejectsWhatItCannotUse) {
         {{"--showcase=1"}, "--showcase takes no value"},
         {{"--fullscreen"}, "unknown option --fullscreen (see --help)"},
         {{"--colour", "red"}, "unknown option --colour (see --help)"},
+        {{"--demo", "--input", "a.txt"}, "--demo, --replay and --input each give the run's input: use one of them"},
+        {{"--replay", "a", "--input", "b"}, "--demo, --replay and --input each give the run's input: use one of them"},
+        {{"--demo", "--showcase"}, "--showcase has no replays"},
+        {{"--record"}, "--record needs a value"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parse(c.args).error, c.error);

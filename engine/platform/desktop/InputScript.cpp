@@ -305,6 +305,9 @@ std::string checkFinger(const std::vector<ScriptEvent>& events) {
         if (event.kind == Kind::Down || event.kind == Kind::Up) {
             down = event.kind == Kind::Down;
         }
+        if (event.kind == Kind::Background) {
+            down = false; // going to the background cancels the touch
+        }
     }
     return {};
 }
