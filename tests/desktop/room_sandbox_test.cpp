@@ -117,6 +117,23 @@ TEST_P(RoomSandboxTest, ACameraSweepsItsDiscOverRoomThree) {
     EXPECT_TRUE(matchesReference(path("camera.png"), std::string("room-camera-") + GetParam()));
 }
 
+TEST_P(RoomSandboxTest, ARunRecordedInARoomReplaysFromThatRoom) {
+    std::ofstream(path("input.txt")) << "100 tilt 0 0.5\n200 tilt 0.3 0.5\n";
+    const Finished recorded =
+        runProgram({PIM_PLAYER_BINARY, "--headless", "--device", GetParam(), "--room", "2", "--data-dir",
+                    path("data"), "--input", path("input.txt"), "--frames", "300", "--record", path("run.replay")},
+                   {"SDL_AUDIODRIVER=dummy"}, path("output.txt"));
+    ASSERT_EQ(recorded.status, 0) << recorded.output;
+    std::ifstream replay(path("run.replay"));
+    const std::string text((std::istreambuf_iterator<char>(replay)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\nstart room 2\n"), std::string::npos) << text;
+    const Finished replayed = runProgram({PIM_PLAYER_BINARY, "--headless", "--data-dir", path("data2"), "--replay",
+                                          path("run.replay")},
+                                         {"SDL_AUDIODRIVER=dummy"}, path("output2.txt"));
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("room 2 stands on the tower"), std::string::npos) << replayed.output;
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, RoomSandboxTest, ::testing::Values("android-720x1280", "iphone-320x480@2x"),
                          [](const auto& info) {
                              return std::string(info.param[0] == 'a' ? "Android720x1280" : "IPhone320x480x2");
