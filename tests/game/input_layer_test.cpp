@@ -30,6 +30,8 @@ protected:
         run(HelloWorld::sceneWithGameMode(GameModeNormal, false));
         game_ = screen<HelloWorld>();
         ASSERT_NE(game_, nullptr);
+        // A stand-in for the stage sequencer, which takes the reports and does nothing with them.
+        game_->removeChildByTag(HelloWorld::kGameLayerTag);
         sequencer_ = ReportsLayer::create();
         input_ = InputLayer::create();
         sequencer_->addChild(input_, 100, HelloWorld::kInputLayerTag);
