@@ -72,6 +72,7 @@ void reportMemory(const char* where) {
 }
 
 engine::Scene* roomScene();
+int roomFirstDrawn = -1; ///< the frame that first drew the room
 
 /// Notes when every frame begins; in the room probe it also presses "start" and notes the title's
 /// memory just before.
@@ -105,6 +106,7 @@ public:
         std::printf("frame-done %lld\n", now());
         if (probe == Probe::Room) {
             reportMemory("room");
+            std::printf("room-first-drawn %d\n", roomFirstDrawn - kTitleFrames);
             for (std::size_t i = kTitleFrames; i + 1 < frameClock->starts.size(); ++i) {
                 std::printf("frame-ms %.3f\n", (frameClock->starts[i + 1] - frameClock->starts[i]) / 1e6);
             }
@@ -114,6 +116,16 @@ public:
         std::fflush(stdout);
         if (probe == Probe::FirstFrame) {
             std::_Exit(0);
+        }
+    }
+};
+
+/// Notes the frame in which the room is first drawn.
+class DrawMark : public engine::Node {
+public:
+    void draw(engine::Renderer&, const engine::AffineTransform&, std::uint8_t) override {
+        if (roomFirstDrawn < 0) {
+            roomFirstDrawn = static_cast<int>(frameClock->starts.size()) - 1;
         }
     }
 };
@@ -148,6 +160,7 @@ engine::Scene* roomScene() {
         }
     }
     scene->addChild(engine::createAutoreleased<ShutdownMark>(&ShutdownMark::init));
+    scene->addChild(engine::createAutoreleased<DrawMark>(&DrawMark::init));
     return scene;
 }
 
@@ -329,14 +342,16 @@ int main(int argc, char** argv) {
            roomRss = room.first("room-peak-rss-kb") / 1024;
     std::printf("%-34s title %.1f MB, after %d frames in the room %.1f MB (reference %.1f MB)\n",
                 "peak RSS, one run", roomTitleRss, kRoomFrames, roomRss, median(floor.titleRss));
+    // Frame i of the list runs from the start button's frame on; the first is the one that builds
+    // the room, the one that first draws it comes half way through the fade.
     std::vector<double> frames = room.values["frame-ms"];
-    if (frames.size() > 60) {
+    auto firstDrawn = static_cast<std::size_t>(room.first("room-first-drawn"));
+    if (frames.size() > firstDrawn + 30) {
         std::vector<double> warm(frames.end() - 30, frames.end());
-        double worst = *std::max_element(frames.begin(), frames.begin() + 60);
-        std::printf(
-            "%-34s worst frame of the fade and the room's first second %.1f ms, warm room frame %.1f ms: "
-            "+%.1f ms (goal: within 16.7 ms)\n",
-            "first frames after start", worst, median(warm), worst - median(warm));
+        std::printf("%-34s the frame that builds it %.1f ms, the first to draw it %.1f ms, a warm room frame "
+                    "%.1f ms: +%.1f ms (goal: within 16.7 ms)\n",
+                    "the room after the start button", frames[0], frames[firstDrawn], median(warm),
+                    frames[firstDrawn] - median(warm));
     }
     return 0;
 }

@@ -32,6 +32,38 @@ DeviceFormat deviceFormatFor(const char* driver) {
     return {44100, 1024};
 }
 
+/// Runs `load` on a path on a thread of SDL's own: SDL keeps an error buffer per thread and frees it
+/// only for the threads it made. Loads at once when no thread can be had.
+template <class Data>
+std::future<SdlMixerBackend::Loaded<Data>> loadOnWorker(const std::string& path, Data* (*load)(const char*)) {
+    struct Job {
+        std::string path;
+        Data* (*load)(const char*);
+        std::promise<SdlMixerBackend::Loaded<Data>> done;
+        void run() {
+            SdlMixerBackend::Loaded<Data> loaded{load(path.c_str()), {}};
+            if (loaded.data == nullptr) {
+                loaded.error = Mix_GetError();
+            }
+            done.set_value(std::move(loaded));
+        }
+    };
+    auto* job = new Job{path, load, {}};
+    std::future<SdlMixerBackend::Loaded<Data>> result = job->done.get_future();
+    auto entry = [](void* data) {
+        std::unique_ptr<Job> owned(static_cast<Job*>(data));
+        owned->run();
+        return 0;
+    };
+    if (SDL_Thread* thread = SDL_CreateThread(entry, "audio preload", job)) {
+        SDL_DetachThread(thread);
+    } else {
+        std::unique_ptr<Job> owned(job);
+        owned->run();
+    }
+    return result;
+}
+
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
@@ -64,6 +96,12 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open() {
 SdlMixerBackend::~SdlMixerBackend() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    while (!pendingChunks_.empty()) {
+        chunk({pendingChunks_.begin()->first, pendingChunks_.begin()->first});
+    }
+    while (!pendingMusic_.empty()) {
+        music({pendingMusic_.begin()->first, pendingMusic_.begin()->first});
+    }
     for (auto& [path, chunk] : chunks_) {
         Mix_FreeChunk(chunk);
     }
@@ -75,10 +113,32 @@ SdlMixerBackend::~SdlMixerBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+template <class Data>
+Data* SdlMixerBackend::takePreloaded(std::map<std::string, std::future<Loaded<Data>>>& pending,
+                                     const std::string& path, const char* what) {
+    auto found = pending.find(path);
+    if (found == pending.end()) {
+        return nullptr;
+    }
+    Loaded<Data> loaded = found->second.get();
+    pending.erase(found);
+    if (loaded.data == nullptr) {
+        log(LogPriority::Error, kTag, "cannot load %s %s: %s", what, path.c_str(), loaded.error.c_str());
+    }
+    return loaded.data;
+}
+
 _Mix_Music* SdlMixerBackend::music(const AudioFile& file) {
     auto found = music_.find(file.path);
     if (found != music_.end()) {
         return found->second;
+    }
+    if (pendingMusic_.count(file.path) != 0) {
+        Mix_Music* preloaded = takePreloaded(pendingMusic_, file.path, "music");
+        if (preloaded) {
+            music_.emplace(file.path, preloaded);
+        }
+        return preloaded;
     }
     Mix_Music* loaded = Mix_LoadMUS(file.path.c_str());
     if (!loaded) {
@@ -94,6 +154,13 @@ Mix_Chunk* SdlMixerBackend::chunk(const AudioFile& file) {
     if (found != chunks_.end()) {
         return found->second;
     }
+    if (pendingChunks_.count(file.path) != 0) {
+        Mix_Chunk* preloaded = takePreloaded(pendingChunks_, file.path, "effect");
+        if (preloaded) {
+            chunks_.emplace(file.path, preloaded);
+        }
+        return preloaded;
+    }
     Mix_Chunk* loaded = Mix_LoadWAV(file.path.c_str());
     if (!loaded) {
         log(LogPriority::Error, kTag, "cannot load effect %s: %s", file.path.c_str(), Mix_GetError());
@@ -103,8 +170,13 @@ Mix_Chunk* SdlMixerBackend::chunk(const AudioFile& file) {
     return loaded;
 }
 
+// Preloading decodes on a worker thread, so that it keeps no frame waiting; the first use of the
+// file waits for it if it is not done. (Loading reads only the mixer's output format.)
 void SdlMixerBackend::preloadMusic(const AudioFile& file) {
-    music(file);
+    if (music_.count(file.path) == 0 && pendingMusic_.count(file.path) == 0) {
+        pendingMusic_.emplace(file.path, loadOnWorker<Mix_Music>(
+                                             file.path, [](const char* path) { return Mix_LoadMUS(path); }));
+    }
 }
 
 bool SdlMixerBackend::playMusic(const AudioFile& file, bool loop) {
@@ -149,10 +221,16 @@ void SdlMixerBackend::setMusicVolume(float volume) {
 }
 
 void SdlMixerBackend::preloadEffect(const AudioFile& file) {
-    chunk(file);
+    if (chunks_.count(file.path) == 0 && pendingChunks_.count(file.path) == 0) {
+        pendingChunks_.emplace(file.path, loadOnWorker<Mix_Chunk>(
+                                              file.path, [](const char* path) { return Mix_LoadWAV(path); }));
+    }
 }
 
 void SdlMixerBackend::unloadEffect(const AudioFile& file) {
+    if (pendingChunks_.count(file.path) != 0) {
+        chunk(file); // a preload still running ends first
+    }
     auto found = chunks_.find(file.path);
     if (found == chunks_.end()) {
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,15 +47,28 @@ public:
     /// The device's period: closing the device waits up to three of them.
     double getPeriodSeconds() const { return periodSeconds_; }
 
+    /// What a load on a worker thread gave: the data, or why there is none.
+    template <class Data> struct Loaded {
+        Data* data = nullptr;
+        std::string error;
+    };
+
 private:
     SdlMixerBackend() = default;
 
     _Mix_Music* music(const AudioFile& file);
     Mix_Chunk* chunk(const AudioFile& file);
+    /// The result of a preload still held in `pending` for `path` (waiting for it), else null.
+    template <class Data>
+    static Data* takePreloaded(std::map<std::string, std::future<Loaded<Data>>>& pending,
+                               const std::string& path, const char* what);
     int channelOf(unsigned id) const;
 
     std::map<std::string, _Mix_Music*> music_;
     std::map<std::string, Mix_Chunk*> chunks_;
+    /// Preloads still decoding on worker threads, by path.
+    std::map<std::string, std::future<Loaded<_Mix_Music>>> pendingMusic_;
+    std::map<std::string, std::future<Loaded<Mix_Chunk>>> pendingChunks_;
     std::string currentMusic_;
     std::vector<unsigned> channelEffect_; ///< effect id per mixer channel
     double periodSeconds_ = 0;

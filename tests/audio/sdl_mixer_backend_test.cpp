@@ -55,6 +55,27 @@ TEST_F(SdlMixerBackendTest, PlaysPausesResumesAndStopsMp3Music) {
     audio.stopBackgroundMusic();
 }
 
+TEST_F(SdlMixerBackendTest, PreloadedSoundsPlayAndUnloadAsLoadedOnes) {
+    // Preloads decode on worker threads; playing, unloading or closing waits for them.
+    audio.preloadBackgroundMusic("tone.mp3");
+    audio.preloadEffect("tone.mp3");
+    audio.playBackgroundMusic("tone.mp3", true);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    unsigned id = audio.playEffect("tone.mp3", true);
+    EXPECT_TRUE(mixer->isEffectPlaying(id));
+    audio.unloadEffect("tone.mp3");
+    EXPECT_FALSE(mixer->isEffectPlaying(id));
+    audio.preloadEffect("tone.mp3");
+    audio.unloadEffect("tone.mp3"); // before the worker is done
+    audio.preloadEffect("tone.mp3");
+    audio.preloadBackgroundMusic("tone.mp3");
+    audio.setBackend(nullptr); // closes with a preload perhaps still running
+    auto reopened = SdlMixerBackend::open();
+    ASSERT_NE(reopened, nullptr);
+    mixer = reopened.get();
+    audio.setBackend(std::move(reopened));
+}
+
 TEST_F(SdlMixerBackendTest, EffectIdsStopOnlyTheirOwnEffect) {
     audio.preloadEffect("tone.mp3");
     unsigned first = audio.playEffect("tone.mp3", true);
@@ -126,12 +147,20 @@ TEST_F(SdlMixerBackendTest, DamagedFileIsLoggedAndNotPlayed) {
             errors.emplace_back(message);
         }
     });
-    EXPECT_EQ(audio.playEffect("broken.mp3"), 0u);
-    audio.playBackgroundMusic("broken.mp3", false);
-    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[0].find("cannot load effect"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[1].find("cannot load music"), std::string::npos) << errors[1];
+    for (bool preloaded : {false, true}) {
+        SCOPED_TRACE(preloaded ? "preloaded on a worker thread" : "loaded when played");
+        errors.clear();
+        if (preloaded) {
+            audio.preloadEffect("broken.mp3");
+            audio.preloadBackgroundMusic("broken.mp3");
+        }
+        EXPECT_EQ(audio.playEffect("broken.mp3"), 0u);
+        audio.playBackgroundMusic("broken.mp3", false);
+        EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_NE(errors[0].find("cannot load effect"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[1].find("cannot load music"), std::string::npos) << errors[1];
+    }
     std::filesystem::remove_all(dir);
 }
 

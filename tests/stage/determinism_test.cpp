@@ -18,7 +18,7 @@ using stagetest::StageFixture;
 constexpr int kTiltFrom = 354;
 constexpr int kFrames = 720;
 
-// The hash of the tower after every 60 frames.
+// The state hash of the tower (the one replays carry) after every 60 frames.
 constexpr std::uint64_t kPinned[] = {
     0xbdc22a07281a06deull, 0x5f429f36e53d0865ull, 0x7fc64bcf1aaa7a7dull, 0x979b79062a9b732full,
     0xf358563f8a378fe8ull, 0x2419389a57e916b1ull, 0xa7dc40d7abd3fa20ull, 0x62656a83ccc9eb82ull,
