@@ -30,6 +30,7 @@ namespace {
 constexpr const char* kTag = "DESKTOP";
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr long kDefaultHeadlessFrames = 120;
+constexpr long kAutoplayFrames = 60 * 60 * 10; // a run the autopilot has not ended in ten minutes is stuck
 
 volatile std::sig_atomic_t stopSignal = 0;
 
@@ -152,6 +153,8 @@ int Player::setUp(const LaunchSettings& settings) {
     }
     if (options_.frames) {
         frameLimit_ = *options_.frames;
+    } else if (!options_.autoplay.empty()) {
+        frameLimit_ = kAutoplayFrames;
     } else if (options_.headless) {
         frameLimit_ = script_.lastFrame() >= 0 ? script_.lastFrame() + 1 : kDefaultHeadlessFrames;
     }
@@ -170,6 +173,14 @@ int Player::setUp(const LaunchSettings& settings) {
         header.startRoom = options_.room.value_or(0);
         std::string error;
         if (!recorder_.open(options_.record, header, error)) {
+            std::fprintf(stderr, "pim: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (!options_.autoplay.empty()) {
+        autopilot_ = std::make_unique<Autopilot>();
+        std::string error;
+        if (!autopilot_->load(options_.autoplay, error)) {
             std::fprintf(stderr, "pim: %s\n", error.c_str());
             return 2;
         }
@@ -244,6 +255,16 @@ void Player::tearDown() {
 }
 
 bool Player::runFrame() {
+    if (autopilot_) {
+        for (const engine::ScriptEvent& event : autopilot_->eventsFor(frame_)) {
+            applyScriptEvent(event);
+        }
+        if (!autopilot_->failure().empty()) {
+            std::fprintf(stderr, "pim: autoplay: %s\n", autopilot_->failure().c_str());
+            failed_ = true;
+        }
+        quit_ = quit_ || autopilot_->finished();
+    }
     applyScript(false);
     if (window_) {
         pollWindowEvents();
@@ -364,7 +385,7 @@ void Player::scriptTouch(const engine::ScriptEvent& event) {
     float x = event.x * scale;
     float y = (director.getWinSize().height - event.y) * scale;
     // A replay hands the game the recorded points exactly, not rounded to the window's pixels.
-    if (!window_ || replaying()) {
+    if (!window_ || replaying() || autopilot_) {
         touch(event.kind == Kind::Down   ? TouchPhase::Begin
               : event.kind == Kind::Move ? TouchPhase::Move
                                          : TouchPhase::End,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/GameLauncher.h"
+#include "desktop/Autopilot.h"
 #include "desktop/PlayerOptions.h"
 #include "desktop/ReplayRecorder.h"
 #include "engine/platform/desktop/InputScript.h"
@@ -88,6 +89,7 @@ private:
     bool gamepads_ = false; ///< the gamepad subsystem is up
     GameLauncher launcher_;
     ReplayRecorder recorder_;
+    std::unique_ptr<Autopilot> autopilot_;
 
     engine::TiltEmulator tilt_;
     bool fingerDown_ = false;

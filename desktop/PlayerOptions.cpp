@@ -62,7 +62,7 @@ ParsedOptions parsePlayerOptions(std::span<const std::string_view> args) {
         } else {
             bool known = name == "--device" || name == "--frames" || name == "--screenshot" ||
                          name == "--data-dir" || name == "--input" || name == "--host-log" ||
-                         name == "--seed" || name == "--assets" || name == "--record" || name == "--replay" ||
+                         name == "--seed" || name == "--assets" || name == "--record" || name == "--replay" || name == "--autoplay" ||
                          name == "--shots" || name == "--room";
             return fail(known ? std::string(name) + " needs a value"
                               : "unknown option " + std::string(name) + " (see --help)");
@@ -107,15 +107,18 @@ ParsedOptions parsePlayerOptions(std::span<const std::string_view> args) {
             options.record = value;
         } else if (name == "--replay") {
             options.replay = value;
+        } else if (name == "--autoplay") {
+            options.autoplay = value;
         } else if (name == "--shots") {
             options.shots = value;
         } else {
             return fail("unknown option " + std::string(name) + " (see --help)");
         }
     }
-    int plays = (options.demo ? 1 : 0) + (!options.replay.empty() ? 1 : 0) + (!options.input.empty() ? 1 : 0);
+    int plays = (options.demo ? 1 : 0) + (!options.replay.empty() ? 1 : 0) + (!options.input.empty() ? 1 : 0) +
+                (!options.autoplay.empty() ? 1 : 0);
     if (plays > 1) {
-        return fail("--demo, --replay and --input each give the run's input: use one of them");
+        return fail("--demo, --replay, --autoplay and --input each give the run's input: use one of them");
     }
     if ((options.demo || !options.replay.empty()) && options.showcase) {
         return fail("--showcase has no replays");
@@ -209,6 +212,8 @@ std::string playerUsage() {
            "  --replay FILE      play a replay; stops with status 3 at the first frame that differs\n"
            "  --demo             the game plays itself through the tower (a committed replay)\n"
            "  --shots DIR        write a PNG every 5 seconds and at the end into DIR\n"
+           "  --autoplay DIR     play from the title through the tower with the rooms' plans in DIR\n"
+           "                     (room-NN.plan, made by roomplan); with --record it makes a full-run replay\n"
            "  --help             show this text\n"
            "\n"
            "Keys: the mouse is the finger; arrow keys or WASD tilt the device (Shift: all the way), as does\n"

@@ -26,6 +26,7 @@ struct PlayerOptions {
     std::string record;         ///< write the run as a replay here
     std::string replay;         ///< play this replay and check that it goes as recorded
     bool demo = false;          ///< play the device's committed full-run replay
+    std::string autoplay;       ///< play the game with the room plans of this directory
     std::string shots;          ///< a directory: a PNG every kShotInterval frames and at the end
     bool help = false;
 

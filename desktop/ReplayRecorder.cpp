@@ -20,7 +20,7 @@ bool ReplayRecorder::open(const std::string& path, const engine::ScriptHeader& h
         return false;
     }
     path_ = path;
-    std::fprintf(file_, "# A recorded run of pim: replay it with pim --replay %s\n", path.c_str());
+    std::fputs("# A recorded run of pim: pim --replay FILE plays it again.\n", file_);
     std::fprintf(file_, "device %s\nseed %ld\n", header.device.c_str(), header.seed.value_or(0));
     if (header.startRoom.value_or(0) == 0) {
         std::fputs("start title\n", file_);

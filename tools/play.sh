@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up (release build) and plays: a window when there is a display; with none, a
-# headless demo that plays desktop/demo.input and writes screenshots to out/.
+# Sets everything up (release build) and plays: a window when there is a display; with none, the
+# headless demo (the game plays itself through the tower) that writes its pictures to out/demo/.
 # Usage: tools/play.sh [pim options]   (see: build/release/desktop/pim --help)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,7 +22,6 @@ if display_reachable; then
     exec "$pim" "$@"
 fi
 
-echo "play: no display found; running the headless demo instead"
-mkdir -p out
-(cd out && "../$pim" --headless --input ../desktop/demo.input --screenshot demo.png "$@")
-echo "play: the demo's last frame is out/demo.png (its scripted shots are in out/ too)"
+echo "play: no display found; the game plays itself headless instead (the demo)"
+"$pim" --headless --demo --shots out/demo "$@"
+echo "play: the demo's pictures (one every 5 seconds, and the last frame) are in out/demo/"

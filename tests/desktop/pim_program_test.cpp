@@ -457,3 +457,45 @@ TEST_F(PimProgramTest, APlayThroughAsksForEachScreensAdvertisementsInOrderHeadle
     ASSERT_EQ(window.status, 0) << window.output;
     EXPECT_EQ(readText(path("window.log")), expected);
 }
+
+// The committed full runs through the real game, from the title's start button through the fifteen
+// rooms to the result screen: every state as recorded, the store holding the best time and no room
+// to continue, and on Android the time reported to the leaderboard. The demo plays the same run.
+TEST_F(PimProgramTest, TheFullRunsPlayThroughTheTowerAsRecorded) {
+    struct Case {
+        std::vector<std::string> args;
+        bool reportsToLeaderboard;
+    };
+    const Case cases[] = {
+        {{"--demo", "--shots", path("shots")}, true},
+        {{"--replay", PIM_SOURCE_DIR "/replays/iphone-320x480@2x/full-run.replay"}, false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(path("data"));
+        std::vector<std::string> args = {"--headless", "--host-log", path("host.txt")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        // The hashes hold the state, not the pixels: Mesa's no-op driver skips the rasterising.
+        Finished run = pim(args, {"GALLIUM_NOOP=1"});
+        ASSERT_EQ(run.status, 0) << c.args[1] << "\n" << run.output.substr(run.output.size() - std::min<std::size_t>(run.output.size(), 2000));
+        EXPECT_NE(run.output.find("frames replayed, every state as recorded"), std::string::npos) << c.args[1];
+
+        std::ifstream storeFile(path("data") + "/UserDefault.plist");
+        std::string store((std::istreambuf_iterator<char>(storeFile)), std::istreambuf_iterator<char>());
+        auto valueOf = [&](const std::string& key) {
+            auto at = store.find("<key>" + key + "</key>");
+            EXPECT_NE(at, std::string::npos) << key << "\n" << store;
+            at = store.find('>', store.find('<', at + key.size() + 11)) + 1;
+            return std::stod(store.substr(at, store.find('<', at) - at));
+        };
+        const double best = valueOf("Pim_BestScore_Point_1");
+        EXPECT_GT(best, 60) << c.args[1];
+        EXPECT_EQ(valueOf("Pim_CLEAR_TIME"), best) << c.args[1];
+        EXPECT_EQ(valueOf("Pim_CLEAR_ROOM_NUMBER"), 0) << c.args[1];
+
+        std::ifstream hostFile(path("host.txt"));
+        std::string host((std::istreambuf_iterator<char>(hostFile)), std::istreambuf_iterator<char>());
+        const std::string report = "rankingReportScore " + std::to_string(static_cast<int>(static_cast<float>(best) * 100));
+        EXPECT_EQ(host.find(report) != std::string::npos, c.reportsToLeaderboard) << c.args[1] << "\n" << host;
+    }
+    EXPECT_NE(std::filesystem::directory_iterator(path("shots")), std::filesystem::directory_iterator());
+}

@@ -73,8 +73,10 @@ TEST(PlayerOptionsTest, RejectsWhatItCannotUse) {
         {{"--showcase=1"}, "--showcase takes no value"},
         {{"--fullscreen"}, "unknown option --fullscreen (see --help)"},
         {{"--colour", "red"}, "unknown option --colour (see --help)"},
-        {{"--demo", "--input", "a.txt"}, "--demo, --replay and --input each give the run's input: use one of them"},
-        {{"--replay", "a", "--input", "b"}, "--demo, --replay and --input each give the run's input: use one of them"},
+        {{"--demo", "--input", "a.txt"},
+         "--demo, --replay, --autoplay and --input each give the run's input: use one of them"},
+        {{"--replay", "a", "--autoplay", "b"},
+         "--demo, --replay, --autoplay and --input each give the run's input: use one of them"},
         {{"--demo", "--showcase"}, "--showcase has no replays"},
         {{"--record"}, "--record needs a value"},
     };

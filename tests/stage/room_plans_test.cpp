@@ -20,7 +20,19 @@ struct PlanCase {
     int room;
 };
 
-class RoomPlansTest : public StageFixture, public ::testing::WithParamInterface<PlanCase> {};
+// The game asks its application which platform it runs on (an iPhone lays rooms out by its own
+// design size): a stand-in that launches nothing answers with the device's.
+class StandInApplication : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+class RoomPlansTest : public StageFixture, public ::testing::WithParamInterface<PlanCase> {
+protected:
+    StandInApplication application;
+};
 
 TEST_P(RoomPlansTest, ClearsItsRoomThroughTheTower) {
     const PlanCase c = GetParam();

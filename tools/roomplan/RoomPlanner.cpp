@@ -153,8 +153,18 @@ void stepFrame() {
 
 } // namespace
 
+/// The game asks the application which platform it runs on (an iPhone lays rooms out by its own
+/// design size); the planner stands in for the game's application, launching nothing.
+class PlannerApplication : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
 struct RoomPlanner::Impl {
     engine::DeviceProfile device;
+    PlannerApplication application;
     std::filesystem::path dataDir; ///< the rooms read the sound setting: a store of the planner's own
     std::unique_ptr<engine::HeadlessGLView> view;
     engine::Scene* scene = nullptr;

@@ -33,8 +33,9 @@ struct PlanSettings {
     /// Waits after the walk-in before the first tilt, in frames, tried in order.
     std::vector<long> waits = {0, 45, 90, 150, 240};
     /// The first frame (from the room's building) a tilt may start the room: a room after the first
-    /// of a run scrolls in for a second, and a tilt before that still goes to the room below it.
-    long earliestStart = 61;
+    /// of a run scrolls in for a second (and a few frames), and a tilt before that still goes to the
+    /// room below it.
+    long earliestStart = 64;
     std::uint64_t seed = 1;
 };
 
