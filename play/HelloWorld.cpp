@@ -85,7 +85,7 @@ engine::Layer* HelloWorld::getGameLayer() const {
 
 engine::Layer* HelloWorld::getInputLayer() const {
     engine::Layer* stages = getGameLayer();
-    return stages ? dynamic_cast<engine::Layer*>(stages->getChildByTag(kInputLayerTag)) : nullptr;
+    return stages ? dynamic_cast<engine::Layer*>(stages->getChildByTag(GameLayer::kInputLayerTag)) : nullptr;
 }
 
 engine::Menu* HelloWorld::pauseButtonMenu() const {

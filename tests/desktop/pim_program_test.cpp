@@ -435,6 +435,7 @@ TEST_F(PimProgramTest, AWindowRunRecordedReplaysHeadless) {
     EXPECT_EQ(replayed.status, 0) << replayed.output;
     EXPECT_NE(replayed.output.find("every state as recorded"), std::string::npos) << replayed.output;
 }
+
 TEST_F(PimProgramTest, APlayThroughAsksForEachScreensAdvertisementsInOrderHeadlessAndInAWindow) {
     const std::string title = "showAd\nshowGenuineAd 0\nshowIconAd 1\n";
     const std::string game = "showAd\nshowGenuineAd 0\ngenuineAdPreparation\nshowIconAd 0\n";
