@@ -36,7 +36,7 @@ bool GameApplication::applicationDidFinishLaunching() {
         return false;
     }
 
-    director.runWithScene(TitleLayer::scene());
+    director.runWithScene(createFirstScene());
 
     engine::AudioEngine& audio = engine::AudioEngine::instance();
     for (const char* music : {"BGM_InGame.mp3", "BGM_Result.mp3", "BGM_Title.mp3"}) {
@@ -52,6 +52,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     }
     return true;
 }
+
+engine::Scene* GameApplication::createFirstScene() { return TitleLayer::scene(); }
 
 const char* GameApplication::resourceDirectoryFor(engine::TargetPlatform platform, bool highResolution) {
     return platform == engine::TargetPlatform::IPhone && !highResolution ? "iphone" : "iphonehd";

@@ -2,6 +2,10 @@
 
 #include "engine/director/Application.h"
 
+namespace engine {
+class Scene;
+}
+
 /// The game's application object: created once by the first surface, it launches the game and
 /// pauses and resumes it around background and foreground. It holds no state of its own.
 class GameApplication : public engine::Application {
@@ -16,6 +20,10 @@ public:
     /// The folder of art a device takes: the large art ("iphonehd") unless it is an iPhone without a
     /// high-resolution screen ("iphone").
     static const char* resourceDirectoryFor(engine::TargetPlatform platform, bool highResolution);
+
+protected:
+    /// The scene the game opens on: the title.
+    virtual engine::Scene* createFirstScene();
 
 private:
     /// Loads the sprite sheets of the title and of the whole game; false (logged once, with the

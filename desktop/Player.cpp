@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "desktop/RoomSandboxApplication.h"
 #include "desktop/ShowcaseApplication.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -59,6 +60,8 @@ LaunchSettings launchSettingsFor(const PlayerOptions& options) {
     settings.seed = options.seed;
     if (options.showcase) {
         settings.firstRun = [] { return std::make_unique<ShowcaseApplication>(); };
+    } else if (options.room) {
+        settings.firstRun = [room = *options.room] { return std::make_unique<RoomSandboxApplication>(room); };
     }
     return settings;
 }
@@ -164,7 +167,7 @@ int Player::setUp(const LaunchSettings& settings) {
         engine::ScriptHeader header;
         header.device = std::string(options_.device.name);
         header.seed = options_.seed;
-        header.startRoom = 0;
+        header.startRoom = options_.room.value_or(0);
         std::string error;
         if (!recorder_.open(options_.record, header, error)) {
             std::fprintf(stderr, "pim: %s\n", error.c_str());

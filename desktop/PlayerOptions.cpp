@@ -63,7 +63,7 @@ ParsedOptions parsePlayerOptions(std::span<const std::string_view> args) {
             bool known = name == "--device" || name == "--frames" || name == "--screenshot" ||
                          name == "--data-dir" || name == "--input" || name == "--host-log" ||
                          name == "--seed" || name == "--assets" || name == "--record" || name == "--replay" ||
-                         name == "--shots";
+                         name == "--shots" || name == "--room";
             return fail(known ? std::string(name) + " needs a value"
                               : "unknown option " + std::string(name) + " (see --help)");
         }
@@ -85,6 +85,12 @@ ParsedOptions parsePlayerOptions(std::span<const std::string_view> args) {
             if (!options.seed) {
                 return fail("--seed needs a whole number of 0 or more, not \"" + std::string(value) + "\"");
             }
+        } else if (name == "--room") {
+            auto room = parseWhole(value, 1);
+            if (!room || *room > 15) {
+                return fail("--room needs a room number from 1 to 15, not \"" + std::string(value) + "\"");
+            }
+            options.room = static_cast<int>(*room);
         } else if (value.empty()) {
             return fail(std::string(name) + " needs a value");
         } else if (name == "--screenshot") {
@@ -113,6 +119,9 @@ ParsedOptions parsePlayerOptions(std::span<const std::string_view> args) {
     }
     if ((options.demo || !options.replay.empty()) && options.showcase) {
         return fail("--showcase has no replays");
+    }
+    if (options.showcase && options.room) {
+        return fail("--room plays the game: it does not go with --showcase");
     }
     return parsed;
 }
@@ -156,9 +165,12 @@ std::string resolveReplayOptions(PlayerOptions& options) {
         return options.replay + " was recorded with the seed " + std::to_string(*header.seed) + ", not " +
                std::to_string(*options.seed);
     }
-    if (*header.startRoom != 0) {
+    if (*header.startRoom > 15) {
         return options.replay + ": starts in room " + std::to_string(*header.startRoom) +
-               ", and this player starts only from the title";
+               ", and the tower has 15";
+    }
+    if (*header.startRoom != 0) {
+        options.room = *header.startRoom;
     }
     options.device = *device;
     options.seed = header.seed;
@@ -191,6 +203,8 @@ std::string playerUsage() {
            "  --seed N           seed the random numbers\n"
            "  --assets DIR       where the game's assets are (default: the source tree's assets/)\n"
            "  --showcase         run the engine showcase instead of the game\n"
+           "  --room N           start a run directly in room N (1 to 15), as if the rooms before it were\n"
+           "                     cleared with the clock at 0; tilt forward to start it\n"
            "  --record FILE      write the run as a replay (its input and state hashes)\n"
            "  --replay FILE      play a replay; stops with status 3 at the first frame that differs\n"
            "  --demo             the game plays itself through the tower (a committed replay)\n"

@@ -22,6 +22,7 @@ struct PlayerOptions {
     std::string assetsDir;      ///< resource root; empty: the built-in default
     std::optional<long> seed;   ///< seeds the random numbers
     bool showcase = false;      ///< run the engine showcase instead of the game
+    std::optional<int> room;    ///< start a run directly in this room (1 to 15)
     std::string record;         ///< write the run as a replay here
     std::string replay;         ///< play this replay and check that it goes as recorded
     bool demo = false;          ///< play the device's committed full-run replay

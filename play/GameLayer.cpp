@@ -36,27 +36,44 @@ GameLayer::~GameLayer() {
     }
 }
 
+GameLayer* GameLayer::createFromStage(int stageId) {
+    return engine::createAutoreleased<GameLayer>(&GameLayer::initFromStage, stageId);
+}
+
 bool GameLayer::initWithContinue(bool continueRun) {
-    stageLayers = engine::Array::create();
-    stageLayers->retain();
-    if (!Layer::init()) {
-        return false;
-    }
-    currentStageId = 1;
-    elapsedTime = 0;
-    isGameRunning = false;
+    int stageId = 1;
+    float time = 0;
     if (continueRun) {
         // A saved room outside 0 to 14 (a damaged store) starts the run afresh.
         const int cleared = PrivateUserDefault::getClearRoomNumber();
         if (cleared >= 0 && cleared < kRoomCount) {
-            currentStageId = cleared + 1;
-            elapsedTime = PrivateUserDefault::getClearedTime();
+            stageId = cleared + 1;
+            time = PrivateUserDefault::getClearedTime();
         }
+    }
+    if (!beginRun(stageId, time)) {
+        return false;
+    }
+    if (continueRun) {
         if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
             game->updateScore(elapsedTime);
             game->updateScore2(static_cast<float>(currentStageId));
         }
     }
+    return true;
+}
+
+bool GameLayer::initFromStage(int stageId) { return beginRun(stageId, 0); }
+
+bool GameLayer::beginRun(int stageId, float time) {
+    stageLayers = engine::Array::create();
+    stageLayers->retain();
+    if (!Layer::init()) {
+        return false;
+    }
+    currentStageId = stageId;
+    elapsedTime = time;
+    isGameRunning = false;
     const bool built = createStage(currentStageId);
     if (InputLayer* input = InputLayer::create()) {
         addChild(input, kInputLayerTag, kInputLayerTag);
@@ -92,6 +109,7 @@ void GameLayer::stackStage(StageLayer* room) {
     room->startPlayerAnimation();
     addChild(room, 1);
     stageLayers->addObject(room);
+    engine::log(engine::LogPriority::Info, kLogTag, "room %d stands on the tower", room->getStageId());
 }
 
 void GameLayer::endWithoutRoom(int id) {

@@ -25,9 +25,13 @@ public:
     /// The tower of a new run (room 1) or of the saved run continued, autoreleased; null when the
     /// layer cannot be made.
     static GameLayer* createWithContinue(bool continueRun);
+    /// The tower of a run that begins in room `stageId` with the clock at 0, as if the rooms before it
+    /// had been cleared (the room sandbox, tools); nothing saved is read. Autoreleased, or null.
+    static GameLayer* createFromStage(int stageId);
     ~GameLayer() override;
 
     bool initWithContinue(bool continueRun);
+    bool initFromStage(int stageId);
     /// The first touch: the prompt to tilt shows and the accelerometer comes on.
     void gameStart();
     void onAccelerometer(const engine::Acceleration* acceleration) override;
@@ -59,6 +63,8 @@ public:
     float getElapsedTime() const { return elapsedTime; }
 
 private:
+    /// Builds the first room, the input layer and the clock of a run from `stageId` at `time`.
+    bool beginRun(int stageId, float time);
     void stackStage(StageLayer* room);
     void endWithoutRoom(int id);
 

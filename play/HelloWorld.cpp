@@ -1,5 +1,6 @@
 #include "play/HelloWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -23,6 +24,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/storage/UserDefault.h"
 #include "native/NativeInterface.h"
+#include "play/GameLayer.h"
 #include "save/PrivateUserDefault.h"
 #include "screens/ClearLayer.h"
 #include "screens/TitleLayer.h"
@@ -75,7 +77,7 @@ engine::Layer* HelloWorld::getGameLayer() const {
 
 engine::Layer* HelloWorld::getInputLayer() const {
     engine::Layer* stages = getGameLayer();
-    return stages ? dynamic_cast<engine::Layer*>(stages->getChildByTag(kInputLayerTag)) : nullptr;
+    return stages ? dynamic_cast<engine::Layer*>(stages->getChildByTag(GameLayer::kInputLayerTag)) : nullptr;
 }
 
 engine::Menu* HelloWorld::pauseButtonMenu() const {
@@ -83,7 +85,6 @@ engine::Menu* HelloWorld::pauseButtonMenu() const {
 }
 
 bool HelloWorld::initWithGameMode(_GameMode mode, bool continueRun) {
-    (void)continueRun;
     if (!engine::Layer::init()) {
         return false;
     }
@@ -94,6 +95,10 @@ bool HelloWorld::initWithGameMode(_GameMode mode, bool continueRun) {
     isGameOver = false;
     buildScoreFrames();
     buildPauseScreen();
+    // Continuing, the sequencer shows the saved time and room on the labels at once.
+    if (GameLayer* stages = GameLayer::createWithContinue(continueRun)) {
+        addChild(stages, 1, kGameLayerTag);
+    }
     // The overlay appears with the first frame in which the scene runs.
     runAction(engine::Sequence::create({engine::CallFunc::create([this] { gameTapStart(); })}));
     return true;
@@ -199,21 +204,38 @@ void HelloWorld::gameTapStart() {
     engine::Size window = engine::Director::instance().getWinSize();
     float s = CommonFunction::getScaleRate();
     addChild(engine::LayerColor::create({0, 0, 0, 128}, window.width, window.height), 502, kDimTag);
-    // Petals drift down over the dimmed room while the game waits for the first touch.
+    // Petals drift down over the dimmed room while the game waits for the first touch, from just
+    // under the time and room frames and behind the help image, so they hide no text.
     if (engine::ParticleSystem* petals = engine::ParticleSystem::create("flower_particle2.plist")) {
+        float hudBottom = window.height;
+        if (engine::Node* frame = getChildByTag(kScoreFrameTag)) {
+            hudBottom = frame->boundingBox().getMinY();
+        }
         petals->setScale(s);
-        petals->setPosition(window.width / 2, window.height + 20);
+        petals->setPosition(window.width / 2, hudBottom);
         addChild(petals, 502, kPetalsTag);
     }
-    float top = window.height / 2;
-    if (engine::Sprite* help = engine::Sprite::createWithSpriteFrameName("help_help.png")) {
-        help->setScale(s);
-        help->setPosition(window.width / 2, window.height / 2);
+    engine::Sprite* help = engine::Sprite::createWithSpriteFrameName("help_help.png");
+    engine::Sprite* tap = engine::Sprite::createWithSpriteFrameName("main_taptostart.png");
+    // The prompt stands on the help image. Where the two would reach past the top of the window (in
+    // landscape), they shrink to fit and are centred together, so the prompt stays in sight.
+    float helpHeight = help ? help->getContentSize().height : 0;
+    float tapHeight = tap ? tap->getContentSize().height : 0;
+    float scale = s;
+    float helpY = window.height / 2;
+    if (helpY + (helpHeight / 2 + tapHeight) * scale > window.height) {
+        scale = std::min(s, 0.96f * window.height / (helpHeight + tapHeight));
+        helpY = (window.height - (helpHeight + tapHeight) * scale) / 2 + helpHeight * scale / 2;
+    }
+    float top = helpY;
+    if (help) {
+        help->setScale(scale);
+        help->setPosition(window.width / 2, helpY);
         addChild(help, 503, kHelpImageTag);
         top = help->boundingBox().getMaxY();
     }
-    if (engine::Sprite* tap = engine::Sprite::createWithSpriteFrameName("main_taptostart.png")) {
-        tap->setScale(s);
+    if (tap) {
+        tap->setScale(scale);
         tap->setAnchorPoint(engine::Point(0.5f, 0));
         tap->setPosition(window.width / 2, top);
         addChild(tap, 504, kTapToStartTag);
@@ -237,6 +259,9 @@ void HelloWorld::gameStart() {
     constexpr float kFrame = 1.0f / 60;
     schedule([this](float dt) { update(dt); }, kFrame, kUpdateKey);
     schedule([this](float dt) { clockUpdate(dt); }, kFrame, kClockKey);
+    if (auto* stages = dynamic_cast<GameLayer*>(getGameLayer())) {
+        stages->gameStart();
+    }
     if (engine::Menu* menu = pauseButtonMenu()) {
         menu->setTouchEnabled(true);
     }

@@ -29,8 +29,6 @@ public:
     static constexpr int kHelpImageTag = 503;
     static constexpr int kTapToStartTag = 504;
     static constexpr int kPetalsTag = 505;
-    /// The tag of the input layer inside the stage sequencer.
-    static constexpr int kInputLayerTag = 100;
 
     /// A new scene holding a new game layer for a run of `mode`, a continued one when
     /// `continueRun` (autoreleased).

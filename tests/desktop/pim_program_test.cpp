@@ -435,3 +435,25 @@ TEST_F(PimProgramTest, AWindowRunRecordedReplaysHeadless) {
     EXPECT_EQ(replayed.status, 0) << replayed.output;
     EXPECT_NE(replayed.output.find("every state as recorded"), std::string::npos) << replayed.output;
 }
+
+TEST_F(PimProgramTest, APlayThroughAsksForEachScreensAdvertisementsInOrderHeadlessAndInAWindow) {
+    const std::string title = "showAd\nshowGenuineAd 0\nshowIconAd 1\n";
+    const std::string game = "showAd\nshowGenuineAd 0\ngenuineAdPreparation\nshowIconAd 0\n";
+    const std::string result = "showAd\nshowGenuineAd 1\nshowIconAd 2\nshowAidOptionalAd\n";
+    const std::string expected = title + game + result + game + title;
+    const std::string script = PIM_SOURCE_DIR "/desktop/playthrough.input";
+
+    Finished headless = pim({"--headless", "--seed", "1", "--input", script, "--host-log", path("headless.log")});
+    ASSERT_EQ(headless.status, 0) << headless.output;
+    EXPECT_EQ(readText(path("headless.log")), expected);
+
+    desktoptest::VirtualDisplay display;
+    if (display.display().empty()) {
+        GTEST_SKIP() << "no Xvfb to open a window on";
+    }
+    std::filesystem::remove_all(path("data"));
+    Finished window = pim({"--seed", "1", "--input", script, "--host-log", path("window.log")},
+                          {"DISPLAY=" + display.display()});
+    ASSERT_EQ(window.status, 0) << window.output;
+    EXPECT_EQ(readText(path("window.log")), expected);
+}

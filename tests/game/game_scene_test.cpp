@@ -42,6 +42,14 @@ protected:
         }
         return nullptr;
     }
+    /// What reached the sound engine, without effect ids.
+    std::vector<std::string> sounds() const {
+        std::vector<std::string> lines = audio_->transcript();
+        for (std::string& line : lines) {
+            line = line.substr(0, line.find(" #"));
+        }
+        return lines;
+    }
     /// The bytes of the store's files as they are on storage.
     std::string storeFile() const {
         std::string bytes;
@@ -105,15 +113,15 @@ TEST_F(GameScene, ThePauseButtonAndThePauseScreensButtonsRespondOnlyInTheirTime)
     tap(pauseButton(game));
     EXPECT_TRUE(game->getPauseLayer()->isVisible());
     EXPECT_TRUE(director.isPaused());
-    EXPECT_EQ(audio_->transcript(),
-              (std::vector<std::string>{"pauseAllEffects", "playEffect SE_Enter.mp3 #1", "pauseMusic"}));
+    EXPECT_EQ(sounds(),
+              (std::vector<std::string>{"pauseAllEffects", "playEffect SE_Enter.mp3", "pauseMusic"}));
 
     audio_->clear();
     tap(pauseScreenButton(game, 0));
     EXPECT_FALSE(director.isPaused());
     EXPECT_FALSE(game->getPauseLayer()->isVisible());
-    EXPECT_EQ(audio_->transcript(),
-              (std::vector<std::string>{"playEffect SE_Enter.mp3 #2", "resumeAllEffects", "resumeMusic"}));
+    EXPECT_EQ(sounds(),
+              (std::vector<std::string>{"playEffect SE_Enter.mp3", "resumeAllEffects", "resumeMusic"}));
     tap(pauseButton(game));
     EXPECT_TRUE(game->getPauseLayer()->isVisible()) << "the pause button works again";
 }
@@ -260,6 +268,42 @@ TEST_F(GameScene, GoingToTheBackgroundPausesOnlyARunInProgress) {
         EXPECT_EQ(game->getPauseLayer()->isVisible(), c.paused)
             << "a paused run stays behind its pause screen";
         EXPECT_TRUE(game->isAccelerometerEnabled());
+        EXPECT_TRUE(game->getGameLayer()->isAccelerometerEnabled());
+    }
+}
+
+TEST_F(GameScene, AContinuedRunShowsTheSavedTimeAndRoomBeforeTheFirstTouch) {
+    PrivateUserDefault::setClearRoomNumber(4);
+    PrivateUserDefault::setClearedTime(31.5f);
+    useDevice(gametest::kAndroidPortrait);
+    run(HelloWorld::sceneWithGameMode(GameModeNormal, true));
+    HelloWorld* game = screen<HelloWorld>();
+    EXPECT_EQ(game->getScoreLabel()->getString(), "31.50秒");
+    EXPECT_EQ(game->getScoreLabel2()->getString(), "5/15");
+    EXPECT_FALSE(game->getIsGameStart());
+}
+
+TEST_F(GameScene, TheFirstTouchAnywhereStartsTheRunThroughTheSequencersInputLayer) {
+    HelloWorld* game = open();
+    ASSERT_NE(game->getInputLayer(), nullptr);
+    step(0.5);
+    tap(engine::Point(600, 300));
+    EXPECT_TRUE(game->getIsGameStart());
+    EXPECT_EQ(game->getChildByTag(HelloWorld::kTapToStartTag), nullptr);
+    EXPECT_TRUE(game->getGameLayer()->isAccelerometerEnabled()) << "the sequencer waits for a tilt";
+}
+
+TEST_F(GameScene, TheTapToStartPromptStaysInTheWindowOnEveryShape) {
+    for (const Device& device : {gametest::kAndroidPortrait, gametest::kAndroidLandscape,
+                                 gametest::kAndroidTall, gametest::kIPhoneRetina}) {
+        SCOPED_TRACE(device.name);
+        resetDirector();
+        HelloWorld* game = open(device);
+        engine::Rect prompt = worldBox(game->getChildByTag(HelloWorld::kTapToStartTag));
+        engine::Rect help = worldBox(game->getChildByTag(HelloWorld::kHelpImageTag));
+        EXPECT_LE(prompt.getMaxY(), device.height);
+        EXPECT_GE(help.getMinY(), 0);
+        EXPECT_FLOAT_EQ(prompt.getMinY(), help.getMaxY()) << "the prompt stands on the help image";
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "../engine/EngineTestSupport.h"
 #include "ScreenFixture.h"
+#include "play/GameLayer.h"
 #include "play/HelloWorld.h"
 #include "play/InputLayer.h"
 
@@ -30,9 +31,11 @@ protected:
         run(HelloWorld::sceneWithGameMode(GameModeNormal, false));
         game_ = screen<HelloWorld>();
         ASSERT_NE(game_, nullptr);
+        // A stand-in for the stage sequencer, which takes the reports and does nothing with them.
+        game_->removeChildByTag(HelloWorld::kGameLayerTag);
         sequencer_ = ReportsLayer::create();
         input_ = InputLayer::create();
-        sequencer_->addChild(input_, 100, HelloWorld::kInputLayerTag);
+        sequencer_->addChild(input_, 100, GameLayer::kInputLayerTag);
         game_->addChild(sequencer_, 1, HelloWorld::kGameLayerTag);
         input_->setTouchEnabled(true);
     }

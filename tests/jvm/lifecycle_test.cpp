@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "JvmHost.h"
@@ -20,6 +22,8 @@
 #include "engine/scene/Touch.h"
 #include "engine/storage/UserDefault.h"
 #include "save/PrivateUserDefault.h"
+#include "play/HelloWorld.h"
+#include "screens/ClearLayer.h"
 #include "screens/TitleLayer.h"
 
 namespace {
@@ -207,6 +211,69 @@ TEST_F(Lifecycle, InputReachesTheGameInTheHostsUnits) {
     EXPECT_EQ(layer->backs, 1);
     EXPECT_FALSE(keyDown(24)); // volume up is not the game's
     render();
+}
+
+// The first layer of the running scene, as a T (null during a transition or on another screen).
+template <class T> T* runningScreen() {
+    engine::Scene* scene = engine::Director::instance().getRunningScene();
+    return scene && !scene->getChildren().empty() ? dynamic_cast<T*>(scene->getChildren().front()) : nullptr;
+}
+
+TEST_F(Lifecycle, ARoundThroughTheNativesAsksForEachScreensAdvertisementsInOrder) {
+    JvmHost::instance().takeHostCalls();
+    init(720, 1280);
+    // Frames at the host's pace until the condition holds (at most 20 seconds).
+    auto renderUntil = [this](const std::function<bool()>& done) {
+        auto start = std::chrono::steady_clock::now();
+        while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+            render();
+        }
+        return done();
+    };
+    // A tap at a point of the 720 x 1280 window, y up, in the host's pixels (y down).
+    auto tap = [this](float x, float y) {
+        call("nativeTouchesBegin", "(IFF)V", 0, x, 1280 - y);
+        call("nativeTouchesEnd", "(IFF)V", 0, x, 1280 - y);
+    };
+    ASSERT_TRUE(renderUntil([] { return runningScreen<TitleLayer>() != nullptr; }));
+    render();
+    tap(190, 397); // start
+    ASSERT_TRUE(renderUntil([] { return runningScreen<HelloWorld>() != nullptr; }));
+    render();
+    tap(360, 640); // the first touch
+    EXPECT_TRUE(runningScreen<HelloWorld>()->getIsGameStart());
+    // Forward into room 1's guard until the result screen comes.
+    ASSERT_TRUE(renderUntil([this] {
+        call("nativeAccelerometer", "(FFFJ)V", 0.0f, 0.5f, -0.8f, static_cast<jlong>(0));
+        return runningScreen<ClearLayer>() != nullptr;
+    }));
+    call("nativeAccelerometer", "(FFFJ)V", 0.0f, 0.0f, -1.0f, static_cast<jlong>(0));
+    render();
+    tap(510, 268); // continue
+    ASSERT_TRUE(renderUntil([] { return runningScreen<HelloWorld>() != nullptr; }));
+    render();
+    render();
+    pause(); // before the first touch: no pause screen
+    resume();
+    EXPECT_FALSE(runningScreen<HelloWorld>()->getPauseLayer()->isVisible());
+    EXPECT_FALSE(engine::Director::instance().isPaused());
+    tap(360, 640); // the first touch
+    render();
+    pause(); // during the run: it waits behind the pause screen
+    resume();
+    EXPECT_TRUE(runningScreen<HelloWorld>()->getPauseLayer()->isVisible());
+    EXPECT_TRUE(engine::Director::instance().isPaused());
+    EXPECT_TRUE(engine::Director::instance().isAnimating());
+    render();
+    tap(360, 640); // back to the title
+    ASSERT_TRUE(renderUntil([] { return runningScreen<TitleLayer>() != nullptr; }));
+
+    const std::string title = "showAd\nshowGenuineAd:0\nshowIconAd:1\n";
+    const std::string game = "showAd\nshowGenuineAd:0\ngenuineAdPreparation\nshowIconAd:0\n";
+    const std::string result = "showAd\nshowGenuineAd:1\nshowIconAd:2\nshowAidOptionalAd\n";
+    std::string expected = title + game + result + game + title;
+    expected.pop_back();
+    EXPECT_EQ(JvmHost::instance().takeHostCalls(), expected);
 }
 
 } // namespace

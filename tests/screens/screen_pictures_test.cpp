@@ -11,6 +11,7 @@
 #include "../render/RenderTestSupport.h"
 #include "../render/SceneTestSupport.h"
 #include "app/GameApplication.h"
+#include "engine/base/Array.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
@@ -18,9 +19,13 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/UserDefault.h"
 #include "native/HostBridge.h"
+#include "play/GameLayer.h"
+#include "play/HelloWorld.h"
 #include "save/PrivateUserDefault.h"
 #include "screens/ClearLayer.h"
 #include "screens/TitleLayer.h"
+#include "stage/PlayerSprite.h"
+#include "stage/StageLayer.h"
 
 namespace {
 
@@ -125,6 +130,66 @@ TEST_P(ScreenPictures, ResultOfAClearedRunWithANewRecord) {
 TEST_P(ScreenPictures, ResultOfALostRun) {
     engine::Director::instance().runWithScene(ClearLayer::sceneWithResult(GameModeNormal, 41.2f, false));
     EXPECT_TRUE(matches(step(30), "result-lost"));
+}
+
+/// A new game scene, running (a continued run when `continueRun`).
+HelloWorld* startRun(bool continueRun = false) {
+    engine::Director::instance().runWithScene(HelloWorld::sceneWithGameMode(GameModeNormal, continueRun));
+    engine::Director::instance().stepFrame(1.0 / 60);
+    return dynamic_cast<HelloWorld*>(engine::Director::instance().getRunningScene()->getChildren().at(0));
+}
+
+void tilt(double x, double y) {
+    engine::Director::instance().handleAccelerometer(x, y, -0.8, 0);
+}
+
+TEST_P(ScreenPictures, GameBeforeTheFirstTouch) {
+    startRun();
+    EXPECT_TRUE(matches(step(90), "game-waiting"));
+}
+
+TEST_P(ScreenPictures, GameInPlayAndPaused) {
+    HelloWorld* game = startRun();
+    step(90);
+    game->gameStart();
+    step(10);
+    tilt(0.3, 0.2); // right and a little forward
+    EXPECT_TRUE(matches(step(45), "game-play"));
+    game->pauseGame();
+    EXPECT_TRUE(matches(step(2), "game-paused"));
+}
+
+TEST_P(ScreenPictures, GameCaptured) {
+    HelloWorld* game = startRun();
+    step(90);
+    game->gameStart();
+    step(10);
+    // Steer for the guard until it sees the agent.
+    auto* stages = dynamic_cast<GameLayer*>(game->getGameLayer());
+    ASSERT_NE(stages, nullptr);
+    auto* room = stages->getStageLayers()->objectAtIndexAs<StageLayer>(0);
+    auto* guard = room->getEnemies()->objectAtIndexAs<engine::Node>(0);
+    for (int frame = 0; frame < 900 && !room->getIsFound(); ++frame) {
+        engine::Point way = guard->getPosition() - room->getPlayerSprite()->getPosition();
+        float length = std::max(1.0f, way.length());
+        tilt(0.5 * way.x / length, 0.5 * way.y / length);
+        step(1);
+    }
+    ASSERT_TRUE(room->getIsFound());
+    // Half a second into the alarm: the room turns red.
+    EXPECT_TRUE(matches(step(30), "game-captured"));
+}
+
+TEST_P(ScreenPictures, TheEnding) {
+    PrivateUserDefault::setClearRoomNumber(14);
+    PrivateUserDefault::setClearedTime(241.5f);
+    HelloWorld* game = startRun(true);
+    step(90);
+    game->gameStart();
+    auto* stages = dynamic_cast<GameLayer*>(game->getGameLayer());
+    ASSERT_NE(stages, nullptr);
+    stages->standByNextStage(); // as if the agent walked out of room 15
+    EXPECT_TRUE(matches(step(100), "game-ending"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ScreenPictures, ::testing::ValuesIn(kDevices),

@@ -7,7 +7,7 @@
 #include "StageFixture.h"
 #include "engine/base/Array.h"
 #include "play/GameLayer.h"
-#include "stage/StageStateHash.h"
+#include "engine/scene/StateHash.h"
 
 namespace {
 
@@ -18,11 +18,11 @@ using stagetest::StageFixture;
 constexpr int kTiltFrom = 354;
 constexpr int kFrames = 720;
 
-// The hash of the tower after every 60 frames.
+// The state hash of the tower (the one replays carry) after every 60 frames.
 constexpr std::uint64_t kPinned[] = {
-    0x5ec13517263c2663ull, 0xd9ebe1d850344cb4ull, 0xc38afb1178fbba2eull, 0xaa6f850a566dede4ull,
-    0x798bd350cdfdb7b7ull, 0xc3e2643083175676ull, 0x04026fad39a5ec39ull, 0xb555711401b9caa0ull,
-    0x4fe8b6994e93cbbbull, 0x4b4e0d4a2596638full, 0xf8c36dea8e268983ull, 0xea7e65fbf36373c0ull,
+    0x4fe990f91bf13a91ull, 0xdb1dbfdc6c91a210ull, 0xc428e00b13adaa28ull, 0x008dd5a511c0082eull,
+    0x2fe2c07e7a1225ebull, 0xfd2bd3b2fea7a9a0ull, 0x9ebd0587a911709dull, 0x5a664af748d74b0dull,
+    0xb2bcf7aad380aa97ull, 0x7b374486a9159bf6ull, 0x59008c414079595aull, 0xbf16fcf8d4ae48f7ull,
 };
 
 using DeterminismTest = StageFixture;
@@ -42,7 +42,7 @@ TEST_F(DeterminismTest, TheFirstTwoRoomsPlayExactlyAsPinned) {
             roomTwoFrom = frame;
         }
         if (frame % 60 == 0) {
-            hashes.push_back(stageStateHash(*layer));
+            hashes.push_back(engine::hashNodeTree(*layer));
         }
     }
     EXPECT_EQ(roomTwoFrom, 455) << "room 1 is cleared and room 2 built in this frame";

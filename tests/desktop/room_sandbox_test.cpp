@@ -1,0 +1,142 @@
+// `pim --room N`: a run started directly in one room under the tower, played headless from a script,
+// its frames compared with committed reference pictures (PIM_UPDATE_REFERENCES=1 writes them anew).
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Process.h"
+#include "desktop/PlayerOptions.h"
+#include "engine/render/Image.h"
+
+namespace {
+
+using desktoptest::Finished;
+using desktoptest::runProgram;
+
+TEST(RoomOptionTest, TakesARoomOfTheTower) {
+    std::vector<std::string_view> args{"--room", "15"};
+    EXPECT_EQ(pim::parsePlayerOptions(args).options.room, 15);
+    args = {"--room=1"};
+    EXPECT_EQ(pim::parsePlayerOptions(args).options.room, 1);
+    for (std::string_view bad : {"0", "16", "two", "-1"}) {
+        args = {"--room", bad};
+        EXPECT_NE(pim::parsePlayerOptions(args).error, "") << bad;
+    }
+    args = {"--room"};
+    EXPECT_EQ(pim::parsePlayerOptions(args).error, "--room needs a value");
+    args = {"--room", "3", "--showcase"};
+    EXPECT_NE(pim::parsePlayerOptions(args).error, "");
+}
+
+// The frames of a shot and its reference agree when at most 0.1 % of the pixels differ by more than 2.
+::testing::AssertionResult matchesReference(const std::string& shot, const std::string& name) {
+    const std::string reference = std::string(PIM_SOURCE_DIR) + "/tests/desktop/references/" + name + ".png";
+    const char* update = std::getenv("PIM_UPDATE_REFERENCES");
+    if (update && std::string(update) == "1") {
+        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
+        return ::testing::AssertionSuccess();
+    }
+    auto got = engine::loadPngFile(shot);
+    auto want = engine::loadPngFile(reference);
+    if (!got || !want) {
+        return ::testing::AssertionFailure() << "cannot read " << (got ? reference : shot);
+    }
+    if (got->width != want->width || got->height != want->height) {
+        return ::testing::AssertionFailure() << name << ": " << got->width << "x" << got->height
+                                             << " against a reference of " << want->width << "x" << want->height;
+    }
+    std::size_t off = 0;
+    for (std::size_t i = 0; i + 3 < got->rgba.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(got->rgba[i + c] - want->rgba[i + c]) > 2) {
+                ++off;
+                break;
+            }
+        }
+    }
+    const std::size_t pixels = got->rgba.size() / 4;
+    if (off * 1000 > pixels) {
+        return ::testing::AssertionFailure() << name << ": " << off << " of " << pixels << " pixels differ";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class RoomSandboxTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("pim_room_sandbox_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+
+    Finished pim(int room, const std::string& script, int frames) {
+        std::ofstream(path("input.txt")) << script;
+        return runProgram({PIM_PLAYER_BINARY, "--headless", "--device", GetParam(), "--room", std::to_string(room),
+                           "--data-dir", path("data"), "--input", path("input.txt"), "--frames",
+                           std::to_string(frames)},
+                          {"SDL_AUDIODRIVER=dummy"}, path("output.txt"));
+    }
+
+    std::filesystem::path dir;
+    static inline int counter = 0;
+};
+
+TEST_P(RoomSandboxTest, RoomOneIsWalkedThroughItsDoorAndRoomTwoScrollsIn) {
+    // The guard rests at the far right end of its walk from about 5.8 s on: the agent goes straight up
+    // then, through the door; room 2 scrolls in and the same tilt walks it into room 2's guard.
+    const std::vector<std::pair<int, std::string>> shots = {
+        {380, "play"}, {440, "door"}, {520, "next-room"}, {620, "capture"}};
+    std::string script = "354 tilt 0 1\n";
+    for (const auto& [frame, name] : shots) {
+        script += std::to_string(frame) + " shot " + path(name + ".png") + "\n";
+    }
+    const Finished run = pim(1, script, 640);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("room 1 stands on the tower"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("room 2 stands on the tower"), std::string::npos) << run.output;
+    for (const auto& [frame, name] : shots) {
+        EXPECT_TRUE(matchesReference(path(name + ".png"), "room-" + name + "-" + GetParam()));
+    }
+}
+
+TEST_P(RoomSandboxTest, ACameraSweepsItsDiscOverRoomThree) {
+    // A short tilt starts the room and takes the prompt away without moving the agent far.
+    const Finished run = pim(3, "20 tilt 0 0.2\n21 tilt 0 0\n90 shot " + path("camera.png") + "\n", 91);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("room 3 stands on the tower"), std::string::npos) << run.output;
+    EXPECT_TRUE(matchesReference(path("camera.png"), std::string("room-camera-") + GetParam()));
+}
+
+TEST_P(RoomSandboxTest, ARunRecordedInARoomReplaysFromThatRoom) {
+    std::ofstream(path("input.txt")) << "100 tilt 0 0.5\n200 tilt 0.3 0.5\n";
+    const Finished recorded =
+        runProgram({PIM_PLAYER_BINARY, "--headless", "--device", GetParam(), "--room", "2", "--data-dir",
+                    path("data"), "--input", path("input.txt"), "--frames", "300", "--record", path("run.replay")},
+                   {"SDL_AUDIODRIVER=dummy"}, path("output.txt"));
+    ASSERT_EQ(recorded.status, 0) << recorded.output;
+    std::ifstream replay(path("run.replay"));
+    const std::string text((std::istreambuf_iterator<char>(replay)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\nstart room 2\n"), std::string::npos) << text;
+    const Finished replayed = runProgram({PIM_PLAYER_BINARY, "--headless", "--data-dir", path("data2"), "--replay",
+                                          path("run.replay")},
+                                         {"SDL_AUDIODRIVER=dummy"}, path("output2.txt"));
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("room 2 stands on the tower"), std::string::npos) << replayed.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, RoomSandboxTest, ::testing::Values("android-720x1280", "iphone-320x480@2x"),
+                         [](const auto& info) {
+                             return std::string(info.param[0] == 'a' ? "Android720x1280" : "IPhone320x480x2");
+                         });
+
+} // namespace
