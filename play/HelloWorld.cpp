@@ -1,7 +1,6 @@
 #include "play/HelloWorld.h"
 
 #include <algorithm>
-#include <cmath>
 #include <initializer_list>
 
 #include "app/CommonFunction.h"
@@ -13,6 +12,7 @@
 #include "engine/actions/Repeat.h"
 #include "engine/actions/Sequence.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Numbers.h"
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
 #include "engine/scene/Label.h"
@@ -281,7 +281,7 @@ void HelloWorld::updateScore2(float room) {
     score2 = room;
     if (scoreLabel2) {
         scoreLabel2->setString(
-            engine::String::createWithFormat("%d%s", static_cast<int>(std::trunc(score2)), kRoomsUnit)
+            engine::String::createWithFormat("%d%s", engine::truncateToInt32(score2), kRoomsUnit)
                 ->getCString());
     }
 }
@@ -384,8 +384,9 @@ void HelloWorld::gameClear() {
     }
     engine::TargetPlatform target = platform();
     if (target == engine::TargetPlatform::Android) {
-        // Hundredths of a second, truncated.
-        NativeInterface::reportScoreAndroid(static_cast<int>(score * 100.0f));
+        // Hundredths of a second, truncated (in single precision); a time beyond the range of the
+        // report, from a damaged save, is clamped to it rather than left to an undefined conversion.
+        NativeInterface::reportScoreAndroid(engine::truncateToInt32(score * 100.0f));
     }
     if (target == engine::TargetPlatform::Android || target == engine::TargetPlatform::IPhone ||
         target == engine::TargetPlatform::IPad) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <limits>
 #include <string>
 
 #include "app/CommonFunction.h"
@@ -21,6 +22,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "native/NativeInterface.h"
 #include "play/HelloWorld.h"
@@ -281,8 +283,9 @@ float ClearLayer::landscapeButtonsY(const engine::Rect& panel) const {
         return panel.getMidY();
     }
     // Low, so that the game-over image fits above them.
-    engine::Sprite* probe = engine::Sprite::createWithSpriteFrameName("ending_btn_title.png");
-    float height = probe ? probe->getContentSize().height * scaleRate : 0;
+    engine::SpriteFrame* button =
+        engine::SpriteFrameCache::instance().spriteFrameByName("ending_btn_title.png");
+    float height = button ? button->getOriginalSize().height * scaleRate : 0;
     return panel.getMinY() + height / 2;
 }
 
@@ -394,7 +397,8 @@ void ClearLayer::onEnterTransitionDidFinish() {
     if ((count & 7) == 0) {
         NativeInterface::showOptionalAd();
     }
-    PrivateUserDefault::setADCount(count + 1);
+    // At the top of the integer range (a damaged store) the counter starts again at 0.
+    PrivateUserDefault::setADCount(count == std::numeric_limits<int>::max() ? 0 : count + 1);
 }
 
 void ClearLayer::onExit() {

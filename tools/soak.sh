@@ -36,10 +36,15 @@ if [ -z "$build" ]; then
     build=build/asan
 fi
 build=$(cd "$build" && pwd)
-pim=$build/desktop/pim
-soakscript=$build/tools/soak/soakscript
 work=$build/soak
 mkdir -p "$work"
+# The runs use copies of the programs, so that building meanwhile does not pull them away.
+bin=$(mktemp -d)
+trap 'rm -rf "$bin"' EXIT
+cp "$build/desktop/pim" "$build/tools/soak/soakscript" "$bin/"
+pim=$bin/pim
+soakscript=$bin/soakscript
+built_pim=$build/desktop/pim
 
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
@@ -71,14 +76,14 @@ soak_one() {
         why="a sanitizer reported"
     fi
     if [ -n "$why" ]; then
-        echo "FAIL $seed ($device): $why; see $dir/output.txt; replay: $pim --headless --device $device --seed $seed --input $dir/input --data-dir \$(mktemp -d)"
+        echo "FAIL $seed ($device): $why; see $dir/output.txt; replay: $built_pim --headless --device $device --seed $seed --input $dir/input --data-dir \$(mktemp -d)"
         return 1
     fi
     rm -rf "$dir"
     echo "ok $seed"
 }
 export -f soak_one
-export pim soakscript work frames
+export pim soakscript work frames built_pim
 export devices_list="${devices[*]}"
 
 start=$(date +%s)

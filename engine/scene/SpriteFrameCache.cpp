@@ -162,4 +162,13 @@ void SpriteFrameCache::removeSpriteFrames() {
     sheets_.clear();
 }
 
+const std::string* SpriteFrameCache::nameOf(const SpriteFrame* frame) const {
+    for (const auto& [name, cached] : frames_) {
+        if (cached.get() == frame) {
+            return &name;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace engine

@@ -46,6 +46,9 @@ public:
     void removeSpriteFrames();
     /// How many names the cache knows.
     std::size_t count() const { return frames_.size(); }
+    /// The name `frame` is cached under (the first in name order if under several), or null. Do not
+    /// keep it past a change of the cache.
+    const std::string* nameOf(const SpriteFrame* frame) const;
 
 private:
     bool addFrames(const Dictionary& root, const std::string& plistPath, TextureLoading loading);

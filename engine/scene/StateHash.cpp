@@ -7,6 +7,7 @@
 #include "engine/director/Transition.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 namespace engine {
 
@@ -64,7 +65,13 @@ void addNode(Fingerprint& print, const Node& node) {
     print.add(static_cast<std::uint64_t>(static_cast<std::int64_t>(node.getZOrder())));
     print.add(static_cast<std::uint64_t>(node.numberOfRunningActions()));
     if (const auto* sprite = dynamic_cast<const Sprite*>(&node)) {
-        print.add(sprite->getTextureRect());
+        // A cached frame counts by its name, so that packing the sheets anew leaves the hash alone.
+        const SpriteFrame* frame = sprite->displayFrame();
+        if (const std::string* name = frame ? SpriteFrameCache::instance().nameOf(frame) : nullptr) {
+            print.add(name->data(), name->size());
+        } else {
+            print.add(sprite->getTextureRect());
+        }
         const std::uint8_t flips[] = {static_cast<std::uint8_t>(sprite->isFlipX()),
                                       static_cast<std::uint8_t>(sprite->isFlipY()),
                                       static_cast<std::uint8_t>(sprite->isTextureRectRotated())};

@@ -8,6 +8,7 @@
 #include "engine/director/Transition.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/StateHash.h"
 
 namespace {
@@ -64,6 +65,24 @@ TEST_F(StateHashTest, RunningSceneAndTextForm) {
     EXPECT_EQ(engine::hashRunningScene(), engine::hashNodeTree(*scene));
     char text[17];
     EXPECT_EQ(engine::formatStateHash(0x00ab00000000cd01ull, text), "00ab00000000cd01");
+}
+
+} // namespace
+
+namespace {
+
+// A sprite's frame counts by its name in the cache, so packing a sheet anew (the same frame at
+// another place of the texture) leaves the hash alone; another frame changes it.
+TEST_F(StateHashTest, CachedFramesCountByName) {
+    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::instance();
+    auto spriteOfFrame = [&](const char* name, engine::Rect rect) {
+        cache.addSpriteFrame(engine::SpriteFrame::create(nullptr, rect), name);
+        return engine::hashNodeTree(*engine::Sprite::createWithSpriteFrameName(name));
+    };
+    const std::uint64_t packed = spriteOfFrame("agent.png", engine::Rect(0, 0, 8, 8));
+    EXPECT_EQ(spriteOfFrame("agent.png", engine::Rect(40, 16, 8, 8)), packed);
+    EXPECT_NE(spriteOfFrame("guard.png", engine::Rect(0, 0, 8, 8)), packed);
+    cache.removeSpriteFrames();
 }
 
 } // namespace

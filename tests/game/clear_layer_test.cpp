@@ -108,7 +108,9 @@ TEST_F(ResultScreen, AdvertisementsInTheirOrderAndTheOptionalOneEveryEighthTime)
         int counter;
         bool optional;
     };
-    for (Case c : {Case{0, true}, Case{1, false}, Case{7, false}, Case{8, true}}) {
+    // A damaged store may hold any number: the top of the range goes round to 0.
+    for (Case c : {Case{0, true}, Case{1, false}, Case{7, false}, Case{8, true}, Case{-8, true},
+                   Case{2147483647, false}}) {
         SCOPED_TRACE(c.counter);
         PrivateUserDefault::setADCount(c.counter);
         resetDirector();
@@ -119,7 +121,7 @@ TEST_F(ResultScreen, AdvertisementsInTheirOrderAndTheOptionalOneEveryEighthTime)
             expected.push_back("showAidOptionalAd");
         }
         EXPECT_EQ(host_.calls, expected);
-        EXPECT_EQ(PrivateUserDefault::getADCount(), c.counter + 1);
+        EXPECT_EQ(PrivateUserDefault::getADCount(), c.counter == 2147483647 ? 0 : c.counter + 1);
     }
     EXPECT_TRUE(audio_->played("BGM_Result.mp3"));
 }

@@ -159,6 +159,7 @@ TEST_F(GameScene, AClearedRunReportsItsHundredthsOnAndroidOnly) {
     };
     const Case cases[] = {{gametest::kAndroidPortrait, 5.5f, "rankingReportScore 550"},
                           {gametest::kAndroidPortrait, 3.999f, "rankingReportScore 399"},
+                          {gametest::kAndroidPortrait, 1e30f, "rankingReportScore 2147483647"},
                           {gametest::kIPhoneRetina, 5.5f, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);

@@ -20,9 +20,9 @@ constexpr int kFrames = 720;
 
 // The state hash of the tower (the one replays carry) after every 60 frames.
 constexpr std::uint64_t kPinned[] = {
-    0x4fe990f91bf13a91ull, 0xdb1dbfdc6c91a210ull, 0xc428e00b13adaa28ull, 0x008dd5a511c0082eull,
-    0x2fe2c07e7a1225ebull, 0xfd2bd3b2fea7a9a0ull, 0x9ebd0587a911709dull, 0x5a664af748d74b0dull,
-    0xb2bcf7aad380aa97ull, 0x7b374486a9159bf6ull, 0x59008c414079595aull, 0xbf16fcf8d4ae48f7ull,
+    0xbdc22a07281a06deull, 0x5f429f36e53d0865ull, 0x7fc64bcf1aaa7a7dull, 0x979b79062a9b732full,
+    0xf358563f8a378fe8ull, 0x2419389a57e916b1ull, 0xa7dc40d7abd3fa20ull, 0x62656a83ccc9eb82ull,
+    0x3a208256793f00abull, 0x6cc1ee16ddbc56bbull, 0xeacb34e7290e57b7ull, 0x3c3a46547002d9f4ull,
 };
 
 using DeterminismTest = StageFixture;

@@ -414,7 +414,8 @@ RoomPlan RoomPlanner::plan(int stageId, const PlanSettings& settings) {
     for (float safety : settings.safeties) {
         for (long wait : settings.waits) {
             ++plan.searches;
-            Impl::Search found = impl_->search(stageId, walkIn + wait, safety, settings, random);
+            const long start = std::max(walkIn, settings.earliestStart) + wait;
+            Impl::Search found = impl_->search(stageId, start, safety, settings, random);
             closest = std::min(closest, found.closest);
             lastSafety = safety;
             if (!found.tilts) {

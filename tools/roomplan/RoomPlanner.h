@@ -32,6 +32,9 @@ struct PlanSettings {
     std::vector<float> safeties = {12, 6, 3, 1};
     /// Waits after the walk-in before the first tilt, in frames, tried in order.
     std::vector<long> waits = {0, 45, 90, 150, 240};
+    /// The first frame (from the room's building) a tilt may start the room: a room after the first
+    /// of a run scrolls in for a second, and a tilt before that still goes to the room below it.
+    long earliestStart = 61;
     std::uint64_t seed = 1;
 };
 
