@@ -8,9 +8,9 @@
 //     reference);
 //   - exit: the last frame done to the process gone (goal: at most 15 ms);
 //   - memory: peak resident set and heap in use on the title (goal: at most 1.1 times the
-//     reference) and in a room;
-//   - the first frame that draws a room, entered from the title through the start button's
-//     0.8 s fade, against a warm frame of the same room (goal: within one 1/60 s frame).
+//     reference) and in the first room;
+//   - the first frame that draws the game, entered from the title by pressing its start button
+//     (a 0.8 s fade), against a warm frame of the game (goal: within one 1/60 s frame).
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
@@ -34,13 +34,11 @@
 #include "desktop/DesktopHostBridge.h"
 #include "desktop/Player.h"
 #include "desktop/PlayerOptions.h"
-#include "engine/base/Dictionary.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
-#include "engine/director/Transition.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
-#include "engine/storage/PlistReader.h"
+#include "play/HelloWorld.h"
+#include "screens/TitleLayer.h"
 
 extern char** environ;
 
@@ -48,9 +46,9 @@ namespace {
 
 // --- The child: the game with a probe ------------------------------------------------------------
 
-constexpr int kTitleFrames = 120; ///< title frames before the room is entered (the sheets' decode
-                                  ///< and spare-time uploads are done by then)
-constexpr int kRoomFrames = 120;  ///< frames from the start button on: the fade, then the room
+constexpr int kTitleFrames = 120; ///< title frames before the start button is pressed (the sheets'
+                                  ///< decode and spare-time uploads are done by then)
+constexpr int kRoomFrames = 120;  ///< frames from the start button on: the fade, then the first room
 constexpr int kExitFrames = 60;
 
 enum class Probe { FirstFrame, Exit, Room };
@@ -71,8 +69,9 @@ void reportMemory(const char* where) {
                 heap.uordblks + heap.hblkhd);
 }
 
-engine::Scene* roomScene();
-int roomFirstDrawn = -1; ///< the frame that first drew the room
+int gameFirstDrawn = -1; ///< the frame that first drew the game scene
+void pressStart();
+void markGameScene();
 
 /// Notes when every frame begins; in the room probe it also presses "start" and notes the title's
 /// memory just before.
@@ -85,9 +84,10 @@ public:
         int frame = static_cast<int>(starts.size()) - 1;
         if (probe == Probe::Room && frame == kTitleFrames) {
             reportMemory("title");
-            // What the title's start button does: a 0.8 s fade through black to the game.
-            auto* fade = engine::TransitionFade::create(0.8f, roomScene());
-            engine::Director::instance().replaceScene(fade);
+            pressStart(); // a 0.8 s fade through black to the game
+        }
+        if (probe == Probe::Room && frame > kTitleFrames) {
+            markGameScene();
         }
     }
 };
@@ -106,7 +106,7 @@ public:
         std::printf("frame-done %lld\n", now());
         if (probe == Probe::Room) {
             reportMemory("room");
-            std::printf("room-first-drawn %d\n", roomFirstDrawn - kTitleFrames);
+            std::printf("game-first-drawn %d\n", gameFirstDrawn - kTitleFrames);
             for (std::size_t i = kTitleFrames; i + 1 < frameClock->starts.size(); ++i) {
                 std::printf("frame-ms %.3f\n", (frameClock->starts[i + 1] - frameClock->starts[i]) / 1e6);
             }
@@ -120,48 +120,43 @@ public:
     }
 };
 
-/// Notes the frame in which the room is first drawn.
+/// Notes the frame in which the game scene is first drawn.
 class DrawMark : public engine::Node {
 public:
     void draw(engine::Renderer&, const engine::AffineTransform&, std::uint8_t) override {
-        if (roomFirstDrawn < 0) {
-            roomFirstDrawn = static_cast<int>(frameClock->starts.size()) - 1;
+        if (gameFirstDrawn < 0) {
+            gameFirstDrawn = static_cast<int>(frameClock->starts.size()) - 1;
         }
     }
 };
 
-/// A room's worth of art: every frame of the two sheets the rooms draw from, laid out over the
-/// window, so that its first frame is the first to draw those sheets.
-engine::Scene* roomScene() {
-    engine::Scene* scene = engine::Scene::create();
-    engine::Size window = engine::Director::instance().getWinSize();
-    float x = 0, y = 0;
-    for (const char* sheet : {"main_gameimage.plist", "main_gameimage2.plist"}) {
-        engine::Dictionary* root = engine::PlistReader::dictionaryWithAsset(sheet);
-        const engine::Dictionary* frames = root ? root->dictionaryForKey("frames") : nullptr;
-        if (frames == nullptr) {
-            std::fprintf(stderr, "cannot read %s\n", sheet);
-            std::_Exit(1);
-        }
-        for (const auto& [name, value] : *frames) {
-            engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(name);
-            if (sprite == nullptr) {
-                std::_Exit(1);
-            }
-            sprite->setAnchorPoint({0, 0});
-            sprite->setScale(0.25f);
-            sprite->setPosition(x, y);
-            scene->addChild(sprite);
-            x += window.width / 8;
-            if (x >= window.width) {
-                x = 0;
-                y += window.height / 12;
-            }
-        }
+/// Once the start button has made the game scene, marks it for its first draw and the shutdown.
+void markGameScene() {
+    static bool marked = false;
+    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer(); game && !marked) {
+        game->addChild(engine::createAutoreleased<ShutdownMark>(&ShutdownMark::init));
+        game->addChild(engine::createAutoreleased<DrawMark>(&DrawMark::init));
+        marked = true;
     }
-    scene->addChild(engine::createAutoreleased<ShutdownMark>(&ShutdownMark::init));
-    scene->addChild(engine::createAutoreleased<DrawMark>(&DrawMark::init));
-    return scene;
+}
+
+/// Presses the title's start button as a finger would: down and up on its middle.
+void pressStart() {
+    engine::Director& director = engine::Director::instance();
+    engine::Node* title = director.getRunningScene()->getChildren().at(0);
+    engine::Node* menu = title ? title->getChildByTag(TitleLayer::kMainMenuTag) : nullptr;
+    engine::Node* start = menu ? menu->getChildByTag(TitleLayer::kStartTag) : nullptr;
+    if (start == nullptr) {
+        std::fprintf(stderr, "the title has no start button\n");
+        std::_Exit(1);
+    }
+    engine::Size size = start->getContentSize();
+    engine::Point at = start->convertToWorldSpace({size.width / 2, size.height / 2});
+    float scale = director.getContentScaleFactor();
+    int id = 1;
+    float x = at.x * scale, y = (director.getWinSize().height - at.y) * scale;
+    director.handleTouchesBegin(&id, &x, &y, 1);
+    director.handleTouchesEnd(&id, &x, &y, 1);
 }
 
 class ProbedGame : public GameApplication {
@@ -343,14 +338,14 @@ int main(int argc, char** argv) {
     std::printf("%-34s title %.1f MB, after %d frames in the room %.1f MB (reference %.1f MB)\n",
                 "peak RSS, one run", roomTitleRss, kRoomFrames, roomRss, median(floor.titleRss));
     // Frame i of the list runs from the start button's frame on; the first is the one that builds
-    // the room, the one that first draws it comes half way through the fade.
+    // the game scene, the one that first draws it comes half way through the fade.
     std::vector<double> frames = room.values["frame-ms"];
-    auto firstDrawn = static_cast<std::size_t>(room.first("room-first-drawn"));
+    auto firstDrawn = static_cast<std::size_t>(room.first("game-first-drawn"));
     if (frames.size() > firstDrawn + 30) {
         std::vector<double> warm(frames.end() - 30, frames.end());
-        std::printf("%-34s the frame that builds it %.1f ms, the first to draw it %.1f ms, a warm room frame "
+        std::printf("%-34s the frame that builds it %.1f ms, the first to draw it %.1f ms, a warm game frame "
                     "%.1f ms: +%.1f ms (goal: within 16.7 ms)\n",
-                    "the room after the start button", frames[0], frames[firstDrawn], median(warm),
+                    "the game after the start button", frames[0], frames[firstDrawn], median(warm),
                     frames[firstDrawn] - median(warm));
     }
     return 0;

@@ -64,6 +64,7 @@ Texture2D* Texture2D::createWithFileDecodedAhead(const std::string& path, float 
     texture->pixelsHigh_ = height;
     texture->source_ = [path] { return loadPngFile(path); };
     texture->decoding_ = std::move(decoding);
+    texture->pixelsPending_ = true;
     texture->autorelease();
     return texture;
 }
@@ -121,12 +122,24 @@ bool Texture2D::isDecoded() const {
            (decoding_.valid() && decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
 }
 
+void Texture2D::startDecoding(std::future<DecodedImage> decoding) {
+    if (pixelsPending_ && !isDecodeStarted()) {
+        decoding_ = std::move(decoding);
+    }
+}
+
 bool Texture2D::takeDecoded() {
     if (decoded_) {
         return true;
     }
-    DecodedImage decoded = decoding_.get();
+    DecodedImage decoded;
+    if (decoding_.valid()) {
+        decoded = decoding_.get();
+    } else {
+        decoded.image = loadPngFileQuietly(sourcePath_, decoded.error); // wanted before its turn
+    }
     if (!decoded.image || decoded.image->width != pixelsWide_ || decoded.image->height != pixelsHigh_) {
+        pixelsPending_ = false;
         log(LogPriority::Error, "RENDER", "texture %s has no pixels: %s", description_.c_str(),
             decoded.image ? "its size changed since its header was read" : decoded.error.c_str());
         return false;
@@ -155,6 +168,7 @@ void Texture2D::uploadDecodedRows(int rows) {
         rowsUploaded_ += rows;
     }
     if (rowsUploaded_ == pixelsHigh_) {
+        pixelsPending_ = false;
         decoded_.reset(); // from now on the file is the only copy
     }
 }

@@ -32,8 +32,9 @@ public:
     /// loss).
     static Texture2D* createWithFile(const std::string& path, float contentScale = 1,
                                      std::optional<Image> decoded = std::nullopt);
-    /// A texture of a PNG file whose pixels `decoding` is still decoding on a worker thread; its size
-    /// comes from the file's header. Autoreleased; null (logged) when the header cannot be read.
+    /// A texture of a PNG file whose pixels `decoding` is still decoding on a worker thread (or, with
+    /// no decode given, one that startDecoding() will get); its size comes from the file's header.
+    /// Autoreleased; null (logged) when the header cannot be read.
     static Texture2D* createWithFileDecodedAhead(const std::string& path, float contentScale,
                                                  std::future<DecodedImage> decoding);
     /// A texture of PNG bytes held in memory (the bytes are kept for reloading), autoreleased.
@@ -59,7 +60,11 @@ public:
     bool replaceSource(ImageSource source);
 
     /// Whether pixels decoded ahead still wait, in part or whole, to go to GL.
-    bool isUploadPending() const { return decoding_.valid() || decoded_.has_value(); }
+    bool isUploadPending() const { return pixelsPending_; }
+    /// Whether the decode of pending pixels has been given (it may still run).
+    bool isDecodeStarted() const { return decoding_.valid() || decoded_.has_value(); }
+    /// Gives a texture decoded ahead, whose decode was not given yet, the decode of its pixels.
+    void startDecoding(std::future<DecodedImage> decoding);
     /// Whether the decode of pending pixels has ended, so that uploading them would not wait.
     bool isDecoded() const;
     /// Whether the texture has its GL storage (uploading the rows is what is left).
@@ -69,9 +74,9 @@ public:
     /// The bytes of one row of pixels.
     std::size_t getRowBytes() const { return static_cast<std::size_t>(pixelsWide_) * 4; }
     /// Sends up to `rows` more rows of pixels decoded ahead to GL, waiting for their decode if it
-    /// still runs; the first call also makes the GL storage (with `rows` 0, it does only that). A
-    /// failed decode is logged and leaves the texture without pixels. Nothing for a texture that
-    /// has its pixels.
+    /// still runs (decoding them here if it was never started); the first call also makes the GL storage
+    /// (with `rows` 0, it does only that). A failed decode is logged and leaves the texture without pixels.
+    /// Nothing for a texture that has its pixels.
     void uploadDecodedRows(int rows);
     /// Makes the texture ready to be drawn; false when it has no pixels to draw with.
     bool prepareForDrawing() {
@@ -105,6 +110,7 @@ protected:
     ImageSource source_;
     std::future<DecodedImage> decoding_;
     std::optional<Image> decoded_; ///< pixels decoded ahead, kept while rows of them wait for GL
+    bool pixelsPending_ = false;   ///< decoded ahead, not all of it in GL yet
     int rowsUploaded_ = 0;
 };
 

@@ -67,14 +67,11 @@ Texture2D* TextureCache::addImageDecodedAhead(const std::string& name) {
     if (Texture2D* cached = textureForPath(path)) {
         return cached;
     }
-    std::future<DecodedImage> decoding = takePrefetched(path);
-    if (!decoding.valid()) {
-        decoding = decodePngFileAhead(path);
-    }
-    Texture2D* texture = Texture2D::createWithFileDecodedAhead(path, getContentScale(), std::move(decoding));
+    Texture2D* texture = Texture2D::createWithFileDecodedAhead(path, getContentScale(), takePrefetched(path));
     if (texture) {
         textures_.emplace(path, texture);
         awaitingUpload_.emplace_back(texture);
+        startNextDecode();
     }
     return texture;
 }
@@ -94,7 +91,11 @@ int TextureCache::uploadDecodedTextures(double seconds) {
     int finished = 0;
     for (auto it = awaitingUpload_.begin(); it != awaitingUpload_.end() && seconds > 0;) {
         Texture2D* texture = *it;
-        if (texture->isUploadPending() && texture->isDecoded()) {
+        if (!texture->isUploadPending()) { // drawn already
+            it = awaitingUpload_.erase(it);
+            continue;
+        }
+        if (texture->isDecoded()) {
             seconds -= uploadStep(*texture, seconds);
         }
         if (texture->isUploadPending()) {
@@ -104,7 +105,26 @@ int TextureCache::uploadDecodedTextures(double seconds) {
         finished += 1;
         it = awaitingUpload_.erase(it);
     }
+    std::erase_if(awaitingUpload_,
+                  [](const Texture2D* texture) { return !texture->isUploadPending(); }); // drawn
+    startNextDecode();
     return finished;
+}
+
+void TextureCache::startNextDecode() {
+    // One decode at a time, the next once the last is in GL: the decoded copies never pile up in
+    // memory beside their GL copies.
+    for (const Texture2D* texture : awaitingUpload_) {
+        if (texture->isUploadPending() && texture->isDecodeStarted()) {
+            return;
+        }
+    }
+    for (Texture2D* texture : awaitingUpload_) {
+        if (texture->isUploadPending()) {
+            texture->startDecoding(decodePngFileAhead(texture->getSourcePath()));
+            return;
+        }
+    }
 }
 
 double TextureCache::uploadStep(Texture2D& texture, double seconds) {

@@ -27,7 +27,8 @@ public:
     Texture2D* addImage(const std::string& name);
     /// The texture of an image asset at once, with its size but not yet its pixels: they are decoded
     /// on a worker thread and go to GL when the texture is first drawn or in spare time
-    /// (uploadDecodedTextures). Null (logged) when the asset is missing or not a PNG. An asset
+    /// (uploadDecodedTextures). Such textures decode one after the other, each once the one before
+    /// is in GL. Null (logged) when the asset is missing or not a PNG. An asset
     /// already cached is returned as it is.
     Texture2D* addImageDecodedAhead(const std::string& name);
     /// Sends to GL the pixels of textures decoded ahead whose decode has ended, as much of them as
@@ -56,6 +57,8 @@ public:
     float getContentScale() const;
 
 private:
+    /// Starts the decode of the first texture waiting for one, unless a decode is under way.
+    void startNextDecode();
     /// One upload step of a decoded texture within `seconds`; returns the time it took.
     double uploadStep(Texture2D& texture, double seconds);
     /// The full path of an asset, or empty (logged) when it is missing.

@@ -272,6 +272,31 @@ TEST_F(RendererTest, SpareTimeUploadsDecodedTexturesThatFitAndNoOthers) {
     EXPECT_EQ(uploaded.rgba, frame(drawing(cache.addImage("quadrants.png"))).rgba);
 }
 
+TEST_F(RendererTest, TexturesDecodedAheadDecodeOneAfterTheOtherYetDrawWheneverWanted) {
+    TextureCache& cache = TextureCache::instance();
+    Image quadrants = frame(drawing(cache.addImage("quadrants.png")));
+    Image packed = frame(drawing(cache.addImage("packer/packed.png")));
+    cache.removeAllTextures();
+    AutoreleasePool::instance().drain();
+
+    Texture2D* first = cache.addImageDecodedAhead("quadrants.png");
+    Texture2D* second = cache.addImageDecodedAhead("packer/packed.png");
+    Texture2D* third = cache.addImageDecodedAhead("packer/sources/ring.png");
+    ASSERT_TRUE(first && second && third);
+    EXPECT_TRUE(first->isDecodeStarted());
+    EXPECT_FALSE(second->isDecodeStarted()) << "its turn comes once the first is in GL";
+    // Wanted before its turn, it is decoded there and then.
+    EXPECT_EQ(frame(drawing(second)).rgba, packed.rgba);
+    EXPECT_FALSE(third->isDecodeStarted()) << "the first is still under way";
+    waitForDecode(*first);
+    EXPECT_EQ(cache.uploadDecodedTextures(1.0), 1);
+    EXPECT_TRUE(third->isDecodeStarted());
+    EXPECT_EQ(frame(drawing(first)).rgba, quadrants.rgba);
+    waitForDecode(*third);
+    EXPECT_EQ(cache.uploadDecodedTextures(1.0), 1);
+    EXPECT_EQ(cache.countUploadsPending(), 0u);
+}
+
 TEST_F(RendererTest, UploadInStepsGivesTheSamePictureAlsoAfterAContextLossHalfWay) {
     Image direct = frame(drawing(TextureCache::instance().addImage("quadrants.png")));
     TextureCache::instance().removeAllTextures();
