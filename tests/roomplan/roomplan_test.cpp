@@ -57,7 +57,7 @@ TEST_P(EveryRoomTest, IsClearedUnseen) {
         ASSERT_TRUE(planner.ok()) << planner.error();
         // A smaller population than the tool's keeps the sanitizer build quick; it clears every room too.
         roomplan::PlanSettings settings;
-        settings.copies = 16;
+        settings.copies = 24;
         for (int id = 1; id <= 15; ++id) {
             roomplan::RoomPlan plan = planner.plan(id, settings);
             EXPECT_TRUE(plan.cleared) << name << " ROOM_" << id << ": " << plan.failure;
