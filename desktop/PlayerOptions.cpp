@@ -204,7 +204,7 @@ std::string playerUsage() {
            "  --assets DIR       where the game's assets are (default: the source tree's assets/)\n"
            "  --showcase         run the engine showcase instead of the game\n"
            "  --room N           start a run directly in room N (1 to 15), as if the rooms before it were\n"
-           "                     cleared with the clock at 0; tilt forward to start it\n"
+           "                     cleared with the clock at 0\n"
            "  --record FILE      write the run as a replay (its input and state hashes)\n"
            "  --replay FILE      play a replay; stops with status 3 at the first frame that differs\n"
            "  --demo             the game plays itself through the tower (a committed replay)\n"

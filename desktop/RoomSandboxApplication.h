@@ -4,9 +4,9 @@
 
 namespace pim {
 
-/// The game started directly in one room under the tower, as if the rooms before it had been
-/// cleared with the clock at 0 (--room N). Nothing saved is read or written for the start; the
-/// prompt to tilt shows at once, and a tilt forward starts the room.
+/// The game started directly on a run in one room, as if the rooms before it had been cleared with
+/// the clock at 0 (--room N): the game screen waits for the first touch, then a tilt forward starts
+/// the room. Nothing saved is read for the start.
 class RoomSandboxApplication : public GameApplication {
 public:
     explicit RoomSandboxApplication(int stageId) : stageId_(stageId) {}

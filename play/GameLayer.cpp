@@ -63,7 +63,16 @@ bool GameLayer::initWithContinue(bool continueRun) {
     return true;
 }
 
-bool GameLayer::initFromStage(int stageId) { return beginRun(stageId, 0); }
+bool GameLayer::initFromStage(int stageId) {
+    if (!beginRun(stageId, 0)) {
+        return false;
+    }
+    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
+        game->updateScore(elapsedTime);
+        game->updateScore2(static_cast<float>(currentStageId));
+    }
+    return true;
+}
 
 bool GameLayer::beginRun(int stageId, float time) {
     stageLayers = engine::Array::create();

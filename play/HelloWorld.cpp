@@ -57,6 +57,14 @@ engine::Scene* HelloWorld::sceneWithGameMode(_GameMode mode, bool continueRun) {
     return scene;
 }
 
+engine::Scene* HelloWorld::sceneWithStartStage(_GameMode mode, int stageId) {
+    engine::Scene* scene = engine::Scene::create();
+    if (HelloWorld* layer = engine::createAutoreleased<HelloWorld>(&HelloWorld::initWithStartStage, mode, stageId)) {
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
 HelloWorld* HelloWorld::createWithGameMode(_GameMode mode, bool continueRun) {
     return engine::createAutoreleased<HelloWorld>(&HelloWorld::initWithGameMode, mode, continueRun);
 }
@@ -85,6 +93,15 @@ engine::Menu* HelloWorld::pauseButtonMenu() const {
 }
 
 bool HelloWorld::initWithGameMode(_GameMode mode, bool continueRun) {
+    // Continuing, the sequencer shows the saved time and room on the labels at once.
+    return initRun(mode, [continueRun] { return GameLayer::createWithContinue(continueRun); });
+}
+
+bool HelloWorld::initWithStartStage(_GameMode mode, int stageId) {
+    return initRun(mode, [stageId] { return GameLayer::createFromStage(stageId); });
+}
+
+bool HelloWorld::initRun(_GameMode mode, const std::function<engine::Layer*()>& makeTower) {
     if (!engine::Layer::init()) {
         return false;
     }
@@ -95,8 +112,7 @@ bool HelloWorld::initWithGameMode(_GameMode mode, bool continueRun) {
     isGameOver = false;
     buildScoreFrames();
     buildPauseScreen();
-    // Continuing, the sequencer shows the saved time and room on the labels at once.
-    if (GameLayer* stages = GameLayer::createWithContinue(continueRun)) {
+    if (engine::Layer* stages = makeTower()) {
         addChild(stages, 1, kGameLayerTag);
     }
     // The overlay appears with the first frame in which the scene runs.

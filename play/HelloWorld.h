@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/base/Ref.h"
 #include "engine/base/String.h"
 #include "engine/scene/Label.h"
@@ -36,6 +38,11 @@ public:
     /// A new game layer, or null when it cannot be initialised (autoreleased).
     static HelloWorld* createWithGameMode(_GameMode mode, bool continueRun);
     bool initWithGameMode(_GameMode mode, bool continueRun);
+    /// A new scene of a run of `mode` that begins in room `stageId` with the clock at 0, as if the
+    /// rooms before it had been cleared (the player's room sandbox); nothing saved is read for the
+    /// start (autoreleased).
+    static engine::Scene* sceneWithStartStage(_GameMode mode, int stageId);
+    bool initWithStartStage(_GameMode mode, int stageId);
     ~HelloWorld() override;
 
     /// The one game scene, or null.
@@ -104,6 +111,8 @@ public:
     static void setNextItemIndex(_GameMode mode, int index);
 
 private:
+    /// Builds the screen around the tower that `makeTower` makes once the labels exist.
+    bool initRun(_GameMode mode, const std::function<engine::Layer*()>& makeTower);
     void buildScoreFrames();
     void buildPauseScreen();
     engine::Menu* pauseButtonMenu() const;

@@ -78,6 +78,10 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
+    // The first touch, in the middle of the screen: it takes the tap-to-start screen away.
+    std::string tap() const {
+        return std::string("10 touch ") + (GetParam()[0] == 'a' ? "360 640" : "160 240") + "\n";
+    }
 
     Finished pim(int room, const std::string& script, int frames) {
         std::ofstream(path("input.txt")) << script;
@@ -96,7 +100,7 @@ TEST_P(RoomSandboxTest, RoomOneIsWalkedThroughItsDoorAndRoomTwoScrollsIn) {
     // then, through the door; room 2 scrolls in and the same tilt walks it into room 2's guard.
     const std::vector<std::pair<int, std::string>> shots = {
         {380, "play"}, {440, "door"}, {520, "next-room"}, {620, "capture"}};
-    std::string script = "354 tilt 0 1\n";
+    std::string script = tap() + "354 tilt 0 1\n";
     for (const auto& [frame, name] : shots) {
         script += std::to_string(frame) + " shot " + path(name + ".png") + "\n";
     }
@@ -110,15 +114,16 @@ TEST_P(RoomSandboxTest, RoomOneIsWalkedThroughItsDoorAndRoomTwoScrollsIn) {
 }
 
 TEST_P(RoomSandboxTest, ACameraSweepsItsDiscOverRoomThree) {
-    // A short tilt starts the room and takes the prompt away without moving the agent far.
-    const Finished run = pim(3, "20 tilt 0 0.2\n21 tilt 0 0\n90 shot " + path("camera.png") + "\n", 91);
+    // After the first touch, a short tilt starts the room and takes the prompt away without moving
+    // the agent far.
+    const Finished run = pim(3, tap() + "20 tilt 0 0.2\n21 tilt 0 0\n90 shot " + path("camera.png") + "\n", 91);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("room 3 stands on the tower"), std::string::npos) << run.output;
     EXPECT_TRUE(matchesReference(path("camera.png"), std::string("room-camera-") + GetParam()));
 }
 
 TEST_P(RoomSandboxTest, ARunRecordedInARoomReplaysFromThatRoom) {
-    std::ofstream(path("input.txt")) << "100 tilt 0 0.5\n200 tilt 0.3 0.5\n";
+    std::ofstream(path("input.txt")) << tap() << "100 tilt 0 0.5\n200 tilt 0.3 0.5\n";
     const Finished recorded =
         runProgram({PIM_PLAYER_BINARY, "--headless", "--device", GetParam(), "--room", "2", "--data-dir",
                     path("data"), "--input", path("input.txt"), "--frames", "300", "--record", path("run.replay")},

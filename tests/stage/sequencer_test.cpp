@@ -135,6 +135,25 @@ TEST_F(SequencerTest, AContinuedRunStartsAfterTheSavedRoomUnlessTheSaveIsOutOfRa
     }
 }
 
+TEST_F(SequencerTest, ARunFromAGivenRoomStartsThereWithTheClockAtZeroAndReadsNoSave) {
+    PrivateUserDefault::setClearRoomNumber(9);
+    PrivateUserDefault::setClearedTime(77);
+    tower->removeFromParent();
+    tower = nullptr;
+    engine::Scene* run = HelloWorld::sceneWithStartStage(GameModeNormal, 5);
+    ASSERT_EQ(run->getChildrenCount(), 1u);
+    game = dynamic_cast<HelloWorld*>(run->getChildren()[0]);
+    ASSERT_NE(game, nullptr);
+    layer = dynamic_cast<GameLayer*>(game->getGameLayer());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getCurrentStageId(), 5);
+    EXPECT_FLOAT_EQ(layer->getElapsedTime(), 0);
+    EXPECT_EQ(room(0)->getStageId(), 5);
+    EXPECT_FLOAT_EQ(game->getScore2(), 5);
+    EXPECT_FLOAT_EQ(game->getScore(), 0);
+    EXPECT_EQ(PrivateUserDefault::getClearRoomNumber(), 9);
+}
+
 TEST_F(SequencerTest, OnlyATiltAboveOneTenthStartsTheWaitingRoomAndTakesThePromptAway) {
     startTower(false);
     layer->gameStart();
