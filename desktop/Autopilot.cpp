@@ -18,6 +18,7 @@ namespace pim {
 namespace {
 
 constexpr long kResultFrames = 180; ///< how long the result screen is shown before the run ends
+constexpr long kScrollFrames = 60;  ///< the next room scrolls in for a second
 
 template <class T>
 T* layerOf(engine::Scene* scene) {
@@ -67,11 +68,20 @@ std::vector<engine::ScriptEvent> Autopilot::eventsFor(long frame) {
         return out;
     }
     engine::Director& director = engine::Director::instance();
-    if (room_ == 0 && HelloWorld::sharedHelloWorldLayer()) {
-        // The first room is built with the game scene, by the start button's handler, before the
-        // frame before this one was stepped; its clock runs from then, through the fade.
-        room_ = 1;
+    if (HelloWorld* game = room_ == 0 ? HelloWorld::sharedHelloWorldLayer() : nullptr) {
+        // The first room is built with the game scene (by the start button's handler, or at launch
+        // for a run begun in a room), before the frame before this one was stepped; its clock runs
+        // from then, through the fade.
+        auto* tower = dynamic_cast<GameLayer*>(game->getGameLayer());
+        engine::Array* rooms = tower ? tower->getStageLayers() : nullptr;
+        room_ = rooms && rooms->count() ? rooms->objectAtIndexAs<StageLayer>(0)->getStageId() : 1;
         roomBase_ = frame - 1;
+        // A run begun in a room (--room N) plays that room alone.
+        onlyRoom_ = startTapped_ ? 0 : room_;
+    }
+    if (onlyRoom_ != 0 && room_ != onlyRoom_ && frame - roomBase_ >= kScrollFrames) {
+        finished_ = true; // the next room has scrolled in
+        return {};
     }
     engine::Scene* scene = director.getRunningScene();
     if (!scene || dynamic_cast<engine::TransitionScene*>(scene) || liftAt_ >= 0) {

@@ -7,11 +7,12 @@
 
 namespace pim {
 
-/// Plays the game from the title through the fifteen rooms to the result screen as a good player
-/// would, from the rooms' plans (replays/<device>/room-NN.plan, made by roomplan): it taps the
+/// Plays the game from the title (or the room a run begins in) through the rooms to the result
+/// screen as a good player would, from the rooms' plans (replays/<device>/room-NN.plan, made by roomplan): it taps the
 /// title's start button, taps to start the run, and in each room tilts as the room's plan says,
-/// counting the plan's frames from the frame the room was built. With --record this makes the
-/// full-run replay.
+/// counting the plan's frames from the frame the room was built. A run begun in a room plays that
+/// room alone, until the next one has scrolled in (room 15: to the result screen). With --record
+/// this makes the full-run replay and the rooms' replays.
 class Autopilot {
 public:
     /// Reads room-01.plan to room-15.plan from `directory`; false with `error` when one is missing
@@ -36,6 +37,7 @@ private:
     long liftAt_ = -1; ///< the frame the finger goes up again
     float fingerX_ = 0, fingerY_ = 0;
     int room_ = 0;          ///< the room being followed
+    int onlyRoom_ = 0;      ///< a run begun in this room plays it alone (0: from the title, all)
     long roomBase_ = 0;     ///< the game frame of the plan's frame 0
     double tiltX_ = 0, tiltY_ = 0;
     bool tilted_ = false;

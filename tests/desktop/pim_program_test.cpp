@@ -499,3 +499,36 @@ TEST_F(PimProgramTest, TheFullRunsPlayThroughTheTowerAsRecorded) {
     }
     EXPECT_NE(std::filesystem::directory_iterator(path("shots")), std::filesystem::directory_iterator());
 }
+
+// Each room's committed replay (a run begun in that room with --room, played by its plan until the
+// next room has scrolled in) goes through the real game as recorded and leaves the room saved as
+// cleared (room 15 ends the run: nothing left to continue).
+class RoomReplayTest : public PimProgramTest, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+
+TEST_P(RoomReplayTest, ClearsItsRoomAsRecorded) {
+    const auto [device, room] = GetParam();
+    char replay[200];
+    std::snprintf(replay, sizeof replay, "%s/replays/%s/room-%02d.replay", PIM_SOURCE_DIR, device, room);
+    Finished run = pim({"--headless", "--replay", replay}, {"GALLIUM_NOOP=1"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("every state as recorded"), std::string::npos) << run.output;
+    std::ifstream storeFile(path("data") + "/UserDefault.plist");
+    std::string store((std::istreambuf_iterator<char>(storeFile)), std::istreambuf_iterator<char>());
+    const std::string cleared = "<key>Pim_CLEAR_ROOM_NUMBER</key>\n\t<integer>" + std::to_string(room == 15 ? 0 : room);
+    EXPECT_NE(store.find(cleared), std::string::npos) << store;
+}
+
+std::vector<std::pair<const char*, int>> everyRoomReplay() {
+    std::vector<std::pair<const char*, int>> cases;
+    for (const char* device : {"android-720x1280", "iphone-320x480@2x"}) {
+        for (int room = 1; room <= 15; ++room) {
+            cases.emplace_back(device, room);
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoom, RoomReplayTest, ::testing::ValuesIn(everyRoomReplay()), [](const auto& info) {
+    return std::string(info.param.first).substr(0, std::string(info.param.first).find('-')) + "_room" +
+           std::to_string(info.param.second);
+});
