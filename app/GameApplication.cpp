@@ -48,7 +48,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     }
     engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
     for (const char* sheet : kSharedSheets) {
-        frames.addSpriteFramesWithFile(sheet, engine::TextureLoading::DecodedAhead);
+        frames.addSpriteFramesWithFile(sheet, engine::TextureLoading::WhenWanted);
     }
     return true;
 }
@@ -70,9 +70,10 @@ bool GameApplication::firstScreenAssetsLoad() {
     };
     load(TitleLayer::kSheet, engine::TextureLoading::Now);
     // The title draws none of the shared sheets: their frames are in the cache from here on, but
-    // their pixels are decoded on worker threads and reach GL in the title's spare frame time.
+    // their pixels are decoded and reach GL only when the run is about to start (or when first
+    // drawn, the help screen's sheet), so the title holds no memory for them.
     for (const char* sheet : kSharedSheets) {
-        load(sheet, engine::TextureLoading::DecodedAhead);
+        load(sheet, engine::TextureLoading::WhenWanted);
     }
     if (missing.empty()) {
         return true;

@@ -54,7 +54,7 @@ void GameLauncher::usePaths(const GamePaths& paths) {
 }
 
 void GameLauncher::prefetchFirstScreen(const LaunchSettings& settings) {
-    if (settings.firstRun) {
+    if (settings.firstRun && !settings.firstRunShowsTitle) {
         return; // something else runs first
     }
     usePaths(settings.paths);

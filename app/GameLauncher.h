@@ -35,6 +35,9 @@ struct LaunchSettings {
     std::optional<long> seed;
     /// Makes what runs first in place of the game's title (the engine showcase, a test's probe).
     std::function<std::unique_ptr<engine::Application>()> firstRun;
+    /// What firstRun makes starts with the game's title all the same (the game with a probe added),
+    /// so the title's atlas is decoded ahead as for the game itself.
+    bool firstRunShowsTitle = false;
 };
 
 /// The one start-up of the game, for every host: given a view, it builds the renderer, the audio

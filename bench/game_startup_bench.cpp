@@ -192,6 +192,7 @@ int runChild(Probe kind, const std::string& folder) {
     setDesktopHostBridge(&bridge);
     LaunchSettings settings = pim::launchSettingsFor(parsed.options);
     settings.firstRun = [] { return std::make_unique<ProbedGame>(); };
+    settings.firstRunShowsTitle = true; // the title's atlas is decoded ahead as `pim` does
     pim::Player player(parsed.options);
     return player.run(settings);
 }

@@ -12,6 +12,7 @@
 #include "engine/base/String.h"
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Menu.h"
@@ -330,6 +331,8 @@ void TitleLayer::setNewBadge() {
 }
 
 void TitleLayer::gameStart(_GameMode mode, bool continueRun) {
+    // The game draws the shared sheets half way through the fade: decode and upload them meanwhile.
+    engine::TextureCache::instance().decodeWantedSoon();
     engine::Scene* game = HelloWorld::sceneWithGameMode(mode, continueRun);
     engine::Director::instance().replaceScene(engine::TransitionFade::create(0.8f, game));
 }

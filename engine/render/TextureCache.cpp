@@ -76,6 +76,33 @@ Texture2D* TextureCache::addImageDecodedAhead(const std::string& name) {
     return texture;
 }
 
+Texture2D* TextureCache::addImageWhenWanted(const std::string& name) {
+    ENGINE_CHECK_RETURN(!name.empty(), nullptr, "RENDER", "addImageWhenWanted: no image name given");
+    std::string path = pathOf(name);
+    if (path.empty()) {
+        return nullptr;
+    }
+    if (Texture2D* cached = textureForPath(path)) {
+        return cached;
+    }
+    Texture2D* texture = Texture2D::createWithFileDecodedAhead(path, getContentScale(), takePrefetched(path));
+    if (texture) {
+        textures_.emplace(path, texture);
+        wanted_.emplace_back(texture);
+    }
+    return texture;
+}
+
+void TextureCache::decodeWantedSoon() {
+    for (Texture2D* texture : wanted_) {
+        if (texture->isUploadPending()) { // not drawn yet
+            awaitingUpload_.emplace_back(texture);
+        }
+    }
+    wanted_.clear();
+    startNextDecode();
+}
+
 namespace {
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -177,6 +204,7 @@ Texture2D* TextureCache::textureForPath(const std::string& fullPath) const {
 
 void TextureCache::removeTexture(Texture2D* texture) {
     std::erase(awaitingUpload_, texture);
+    std::erase(wanted_, texture);
     for (auto it = textures_.begin(); it != textures_.end(); ++it) {
         if (it->second.get() == texture) {
             textures_.erase(it);
@@ -189,6 +217,7 @@ void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->getReferenceCount() == 1) {
             std::erase(awaitingUpload_, it->second.get());
+            std::erase(wanted_, it->second.get());
             it = textures_.erase(it);
         } else {
             ++it;
@@ -203,6 +232,7 @@ float TextureCache::getContentScale() const {
 
 void TextureCache::removeAllTextures() {
     awaitingUpload_.clear();
+    wanted_.clear();
     textures_.clear();
     prefetched_.clear(); // waits for decodes still running
 }

@@ -11,9 +11,11 @@
 
 namespace engine {
 
-/// When a texture's pixels are loaded: now, on the game thread, or decoded ahead on a worker thread
-/// and sent to GL when first drawn or in spare time.
-enum class TextureLoading : std::uint8_t { Now, DecodedAhead };
+/// When a texture's pixels are loaded: now, on the game thread; decoded ahead on a worker thread at
+/// once and sent to GL when first drawn or in spare time; or when wanted: decoded and sent to GL
+/// when first drawn, or ahead like DecodedAhead once TextureCache::decodeWantedSoon() says they
+/// are near. Until then a texture loaded when wanted holds neither decoded pixels nor GL storage.
+enum class TextureLoading : std::uint8_t { Now, DecodedAhead, WhenWanted };
 
 /// The textures loaded from files, one per full path. The cache holds a reference to each.
 class TextureCache {
@@ -31,6 +33,13 @@ public:
     /// is in GL. Null (logged) when the asset is missing or not a PNG. An asset
     /// already cached is returned as it is.
     Texture2D* addImageDecodedAhead(const std::string& name);
+    /// The texture of an image asset at once, with its size but not its pixels, which are neither
+    /// decoded nor in GL until it is first drawn or decodeWantedSoon() is called. Null (logged) when
+    /// the asset is missing or not a PNG. An asset already cached is returned as it is.
+    Texture2D* addImageWhenWanted(const std::string& name);
+    /// Starts decoding ahead, as addImageDecodedAhead does, the textures added when wanted that have
+    /// no pixels yet: a caller knows they will be drawn soon (a run about to start).
+    void decodeWantedSoon();
     /// Sends to GL the pixels of textures decoded ahead whose decode has ended, as much of them as
     /// fits in `seconds` at the upload speed seen so far (a large texture may take several calls).
     /// Returns how many textures it finished.
@@ -70,6 +79,8 @@ private:
     std::map<std::string, std::future<DecodedImage>> prefetched_;
     /// Cached textures decoded ahead whose pixels may still wait to go to GL.
     std::vector<Texture2D*> awaitingUpload_;
+    /// Cached textures added when wanted whose decode has not been asked for.
+    std::vector<Texture2D*> wanted_;
     /// Seconds one byte has taken to get GL storage, and to fill it; guesses until a step was timed.
     double storageSecondsPerByte_ = 0.5e-9;
     double rowSecondsPerByte_ = 0.5e-9;

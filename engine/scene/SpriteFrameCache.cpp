@@ -86,6 +86,7 @@ bool SpriteFrameCache::addFrames(const Dictionary& root, const std::string& plis
     std::string texturePath = texturePathFor(root, plistPath);
     TextureCache& textures = TextureCache::instance();
     Texture2D* texture = loading == TextureLoading::DecodedAhead ? textures.addImageDecodedAhead(texturePath)
+                         : loading == TextureLoading::WhenWanted ? textures.addImageWhenWanted(texturePath)
                                                                  : textures.addImage(texturePath);
     if (texture == nullptr) {
         log(LogPriority::Error, "SCENE", "sprite sheet %s: its texture %s cannot be loaded",

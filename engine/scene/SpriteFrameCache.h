@@ -24,8 +24,8 @@ public:
     /// Adds every frame of a sheet plist (an asset name, looked up through FileUtils) with the
     /// texture its metadata names. A sheet already added is not read again; a missing or damaged
     /// sheet or texture is logged and adds nothing. Returns whether the sheet's frames are there.
-    /// With TextureLoading::DecodedAhead the frames are in the cache at once all the same, and only
-    /// the texture's pixels come later (a texture whose pixels turn out damaged is logged and
+    /// With TextureLoading::DecodedAhead or WhenWanted the frames are in the cache at once all the
+    /// same, and only the texture's pixels come later (a texture whose pixels turn out damaged is logged and
     /// draws nothing).
     bool addSpriteFramesWithFile(const std::string& plist, TextureLoading loading = TextureLoading::Now);
     /// Starts decoding the texture of a sheet plist on a worker thread, so that adding the sheet

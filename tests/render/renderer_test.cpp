@@ -297,6 +297,40 @@ TEST_F(RendererTest, TexturesDecodedAheadDecodeOneAfterTheOtherYetDrawWheneverWa
     EXPECT_EQ(cache.countUploadsPending(), 0u);
 }
 
+TEST_F(RendererTest, TexturesWantedLaterHoldNothingUntilDrawnOrAskedForSoon) {
+    TextureCache& cache = TextureCache::instance();
+    Image quadrants = frame(drawing(cache.addImage("quadrants.png")));
+    Size size = cache.addImage("quadrants.png")->getContentSize();
+    Image packed = frame(drawing(cache.addImage("packer/packed.png")));
+    cache.removeAllTextures();
+    AutoreleasePool::instance().drain();
+
+    Texture2D* drawn = cache.addImageWhenWanted("quadrants.png");
+    Texture2D* soon = cache.addImageWhenWanted("packer/packed.png");
+    ASSERT_TRUE(drawn && soon);
+    EXPECT_EQ(cache.addImageWhenWanted("quadrants.png"), drawn) << "one texture per file";
+    EXPECT_EQ(drawn->getContentSize(), size);
+    EXPECT_FALSE(drawn->isDecodeStarted() || soon->isDecodeStarted()) << "nothing decoded at once";
+    EXPECT_EQ(cache.uploadDecodedTextures(1.0), 0) << "nor in spare time";
+    EXPECT_FALSE(drawn->hasStorage() || soon->hasStorage());
+    EXPECT_EQ(frame(drawing(drawn)).rgba, quadrants.rgba) << "decoded and uploaded when first drawn";
+    // Asked for soon: decoded ahead and uploaded in spare time like a texture decoded ahead; the one
+    // drawn already is left as it is.
+    cache.decodeWantedSoon();
+    EXPECT_TRUE(soon->isDecodeStarted());
+    waitForDecode(*soon);
+    EXPECT_EQ(cache.uploadDecodedTextures(1.0), 1);
+    EXPECT_EQ(cache.countUploadsPending(), 0u);
+    EXPECT_EQ(frame(drawing(soon)).rgba, packed.rgba);
+    // Removed before it was wanted, a texture is not decoded later.
+    Texture2D* dropped = cache.addImageWhenWanted("packer/sources/ring.png");
+    ASSERT_NE(dropped, nullptr);
+    cache.removeTexture(dropped);
+    AutoreleasePool::instance().drain();
+    cache.decodeWantedSoon();
+    EXPECT_EQ(cache.countUploadsPending(), 0u);
+}
+
 TEST_F(RendererTest, UploadInStepsGivesTheSamePictureAlsoAfterAContextLossHalfWay) {
     Image direct = frame(drawing(TextureCache::instance().addImage("quadrants.png")));
     TextureCache::instance().removeAllTextures();
