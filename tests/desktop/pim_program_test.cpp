@@ -547,3 +547,13 @@ INSTANTIATE_TEST_SUITE_P(EveryRoom, RoomReplayTest, ::testing::ValuesIn(everyRoo
     return std::string(info.param.first).substr(0, std::string(info.param.first).find('-')) + "_room" +
            std::to_string(info.param.second);
 });
+
+// With no display (headless runs, soaks, CI) a web address the game hands the host is logged, and no
+// browser is started.
+TEST_F(PimProgramTest, AHeadlessRunLogsWebAddressesInsteadOfOpeningThem) {
+    std::ofstream(path("maker.txt")) << "60 touch 535 220   # the title's button of the maker's games\n120 quit\n";
+    Finished run = pim({"--headless", "--input", path("maker.txt"), "--host-log", path("host.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("launchUrl: https://"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("(not opened: no display)"), std::string::npos) << run.output;
+}
