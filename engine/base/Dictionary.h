@@ -1,7 +1,7 @@
 #pragma once
 
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -12,8 +12,14 @@ class Array;
 class String;
 
 /// A map from text keys to reference-counted objects; it holds a reference to each value.
+///
+/// The entries are kept in one array sorted by key: property lists build thousands of small
+/// dictionaries, mostly in key order, and one allocation per dictionary instead of one per entry
+/// is what makes reading them fast. Keys set out of order cost a move of the entries after them.
 class Dictionary : public Ref {
 public:
+    using Entry = std::pair<std::string, Ref*>;
+
     /// A new empty dictionary, autoreleased.
     static Dictionary* create();
 
@@ -39,11 +45,15 @@ public:
     /// The keys in sorted order.
     std::vector<std::string> allKeys() const;
 
-    std::map<std::string, Ref*>::const_iterator begin() const { return items_.begin(); }
-    std::map<std::string, Ref*>::const_iterator end() const { return items_.end(); }
+    /// Room for `count` entries, so that filling the dictionary allocates once.
+    void reserve(std::size_t count) { items_.reserve(count); }
+
+    /// The entries in key order.
+    std::vector<Entry>::const_iterator begin() const { return items_.begin(); }
+    std::vector<Entry>::const_iterator end() const { return items_.end(); }
 
 private:
-    std::map<std::string, Ref*> items_;
+    std::vector<Entry> items_;
 };
 
 } // namespace engine

@@ -124,6 +124,7 @@ private:
         }
         const std::size_t end = elements_.size();
         Owned<Dictionary> dictionary(new Dictionary);
+        dictionary->reserve((end - first) / 2);
         std::string key;
         for (std::size_t i = first; i < end; i += 2) {
             const pugi::xml_node keyNode = elements_[i];

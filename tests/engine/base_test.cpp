@@ -52,6 +52,27 @@ TEST(RefTest, ContainersHoldReferences) {
     AutoreleasePool::instance().drain();
 }
 
+TEST(RefTest, DictionaryKeepsItsKeysSortedWhateverTheOrderTheyAreSetIn) {
+    // Appended, inserted before, between and at the front, replaced at the end and in the middle,
+    // removed: every key still found, in order, and each value retained once by the dictionary
+    // (the other reference is the pool's).
+    RefPtr<Dictionary> dictionary = Dictionary::create();
+    const char* steps[] = {"m", "x", "c", "p", "a", "x", "m", "zz", "b"};
+    for (const char* key : steps) {
+        dictionary->setObject(String::create(std::string("value of ") + key), key);
+    }
+    dictionary->removeObjectForKey("p");
+    dictionary->removeObjectForKey("absent");
+    EXPECT_EQ(dictionary->allKeys(), (std::vector<std::string>{"a", "b", "c", "m", "x", "zz"}));
+    for (const auto& [key, value] : *dictionary) {
+        EXPECT_EQ(dictionary->stringForKey(key)->getString(), "value of " + key);
+        EXPECT_EQ(value->getReferenceCount(), 2u) << key;
+    }
+    EXPECT_EQ(dictionary->objectForKey("p"), nullptr);
+    EXPECT_EQ(dictionary->objectForKey(""), nullptr);
+    AutoreleasePool::instance().drain();
+}
+
 TEST(GeometryTest, RectContainsItsEdges) {
     Rect r(0, 0, 10, 20);
     EXPECT_TRUE(r.containsPoint({0, 0}));
