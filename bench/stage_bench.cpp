@@ -16,6 +16,7 @@
 #include "engine/platform/headless/HeadlessGLView.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/storage/PlistDocument.h"
 #include "engine/storage/PlistReader.h"
 #include "stage/PlayerSprite.h"
 #include "stage/StageLayer.h"
@@ -76,6 +77,22 @@ void BM_ParseStageFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ParseStageFile)->Unit(benchmark::kMicrosecond);
+
+// The floor the reader is measured against: the file read and parsed into pugixml's document as the
+// reader does it, without the object tree.
+void BM_ParseStageFileXmlOnly(benchmark::State& state) {
+    World::instance();
+    const std::string path = engine::FileUtils::instance().fullPathFor("STAGE.plist");
+    for (auto _ : state) {
+        std::string bytes;
+        std::string error;
+        engine::plist::readWholeFile(path, bytes, error);
+        engine::plist::Source source{bytes.data(), bytes.size(), path};
+        pugi::xml_document document;
+        benchmark::DoNotOptimize(engine::plist::parseDocument(source, document, error));
+    }
+}
+BENCHMARK(BM_ParseStageFileXmlOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildRoom(benchmark::State& state) {
     World::instance();
@@ -142,6 +159,12 @@ int main(int argc, char** argv) {
         std::printf("parsing STAGE.plist: %.1f us; slowest room to build: %d, %.1f us (limit 1000), "
                     "ratio to parsing %.2f (limit 2)\n",
                     parse / 1e3, slowestRoom, slowest / 1e3, slowest / parse);
+        if (ns.count("BM_ParseStageFileXmlOnly")) {
+            const double xml = ns["BM_ParseStageFileXmlOnly"];
+            std::printf("reading STAGE.plist into objects: %.1f us against %.1f us for reading and parsing the XML alone, "
+                        "ratio %.2f\n",
+                        parse / 1e3, xml / 1e3, parse / xml);
+        }
     }
     if (ns.count("BM_RoomFrameHeadless")) {
         std::printf("room %d stepped headless: %.1f us per frame, %.0f times faster than real time (limit 300)\n",

@@ -1,7 +1,10 @@
 #include "engine/storage/PlistReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
@@ -23,46 +26,73 @@ struct Releaser {
 };
 template <class T> using Owned = std::unique_ptr<T, Releaser>;
 
-bool named(const pugi::xml_node& node, const char* name) {
-    return std::strcmp(node.name(), name) == 0;
+/// The elements a property list is made of.
+enum class Element { Key, Integer, Real, String, Dictionary, Array, True, False, Date, Data, Unknown };
+
+/// The element a tag name stands for; the names are told apart by their first letter, so at most
+/// three whole names are compared.
+Element elementNamed(const char* name) {
+    static constexpr std::pair<const char*, Element> kElements[] = {
+        {"key", Element::Key},       {"integer", Element::Integer}, {"real", Element::Real},
+        {"string", Element::String}, {"dict", Element::Dictionary}, {"array", Element::Array},
+        {"true", Element::True},     {"false", Element::False},     {"date", Element::Date},
+        {"data", Element::Data},
+    };
+    for (const auto& [known, element] : kElements) {
+        if (known[0] == name[0] && std::strcmp(known + 1, name + 1) == 0) {
+            return element;
+        }
+    }
+    return Element::Unknown;
 }
 
-std::string trimmed(const std::string& text) {
-    auto begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos) {
-        return {};
-    }
-    auto end = text.find_last_not_of(" \t\r\n");
-    return text.substr(begin, end - begin + 1);
+bool isText(pugi::xml_node_type type) {
+    return type == pugi::node_pcdata || type == pugi::node_cdata;
+}
+
+bool isBlankChar(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+/// Strips blanks from both ends.
+void trim(std::string& text) {
+    auto end = std::find_if_not(text.rbegin(), text.rend(), isBlankChar).base();
+    text.erase(end, text.end());
+    text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), isBlankChar));
 }
 
 /// Builds the object tree of one document; the first fault stops it.
+///
+/// Rooms read the whole stage file each time they are built, so this is kept lean: each container's
+/// children are walked once (its elements kept on one stack shared by every level) and each tag name
+/// is told apart once.
 class TreeBuilder {
 public:
     explicit TreeBuilder(const Source& source) : source_(source) {}
 
     /// A new object (one reference owned by the caller), or null with error() set.
-    Ref* build(const pugi::xml_node& node, int depth) {
-        if (named(node, "dict")) {
+    Ref* build(pugi::xml_node node, int depth) {
+        const Element element = elementNamed(node.name());
+        if (element == Element::Dictionary) {
             return buildDictionary(node, depth);
         }
-        if (named(node, "array")) {
+        if (element == Element::Array) {
             return buildArray(node, depth);
         }
-        return buildLeaf(node);
+        return buildLeaf(node, element);
     }
 
     const std::string& error() const { return error_; }
 
 private:
-    Ref* fail(const pugi::xml_node& node, const std::string& what) {
+    Ref* fail(pugi::xml_node node, const std::string& what) {
         if (error_.empty()) {
             error_ = source_.describe(node, what);
         }
         return nullptr;
     }
 
-    bool tooDeep(const pugi::xml_node& node, int depth) {
+    bool tooDeep(pugi::xml_node node, int depth) {
         if (depth < PlistReader::kMaxDepth) {
             return false;
         }
@@ -70,11 +100,15 @@ private:
         return true;
     }
 
-    /// The element children of a container; false (with error set) on stray text.
-    bool onlyElements(const pugi::xml_node& node) {
-        for (pugi::xml_node child : node.children()) {
-            if ((child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) &&
-                !plist::isBlank(child.value())) {
+    /// Pushes the element children of a container on elements_, its first at `first`; false (with
+    /// error set) on stray text. The caller pops them with elements_.resize(first) when done.
+    bool pushElements(pugi::xml_node node, std::size_t& first) {
+        first = elements_.size();
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+            const pugi::xml_node_type type = child.type();
+            if (type == pugi::node_element) {
+                elements_.push_back(child);
+            } else if (isText(type) && !plist::isBlank(child.value())) {
                 fail(child, std::string("text directly inside <") + node.name() + ">");
                 return false;
             }
@@ -82,85 +116,92 @@ private:
         return true;
     }
 
-    Ref* buildDictionary(const pugi::xml_node& node, int depth) {
-        if (tooDeep(node, depth) || !onlyElements(node)) {
+    // elements_ may grow while a child is built, so its nodes are copied out, never referred to.
+    Ref* buildDictionary(pugi::xml_node node, int depth) {
+        std::size_t first = 0;
+        if (tooDeep(node, depth) || !pushElements(node, first)) {
             return nullptr;
         }
+        const std::size_t end = elements_.size();
         Owned<Dictionary> dictionary(new Dictionary);
-        for (pugi::xml_node child = nextElement(node.first_child()); child;
-             child = nextElement(child.next_sibling())) {
-            if (!named(child, "key")) {
-                return fail(child, std::string("<") + child.name() + "> where a <key> was expected");
+        std::string key;
+        for (std::size_t i = first; i < end; i += 2) {
+            const pugi::xml_node keyNode = elements_[i];
+            if (elementNamed(keyNode.name()) != Element::Key) {
+                return fail(keyNode, std::string("<") + keyNode.name() + "> where a <key> was expected");
             }
-            std::string key;
-            if (!leafText(child, key)) {
+            if (!leafText(keyNode, key)) {
                 return nullptr;
             }
-            pugi::xml_node valueNode = nextElement(child.next_sibling());
-            if (!valueNode) {
-                return fail(child, "key \"" + key + "\" has no value");
+            if (i + 1 == end) {
+                return fail(keyNode, "key \"" + key + "\" has no value");
             }
-            Owned<Ref> value(build(valueNode, depth + 1));
+            Owned<Ref> value(build(elements_[i + 1], depth + 1));
             if (!value) {
                 return nullptr;
             }
             dictionary->setObject(value.get(), key);
-            child = valueNode;
         }
+        elements_.resize(first);
         return dictionary.release();
     }
 
-    Ref* buildArray(const pugi::xml_node& node, int depth) {
-        if (tooDeep(node, depth) || !onlyElements(node)) {
+    Ref* buildArray(pugi::xml_node node, int depth) {
+        std::size_t first = 0;
+        if (tooDeep(node, depth) || !pushElements(node, first)) {
             return nullptr;
         }
+        const std::size_t end = elements_.size();
         Owned<Array> array(new Array);
-        for (pugi::xml_node child = nextElement(node.first_child()); child;
-             child = nextElement(child.next_sibling())) {
-            Owned<Ref> value(build(child, depth + 1));
+        for (std::size_t i = first; i < end; ++i) {
+            Owned<Ref> value(build(elements_[i], depth + 1));
             if (!value) {
                 return nullptr;
             }
             array->addObject(value.get());
         }
+        elements_.resize(first);
         return array.release();
     }
 
-    Ref* buildLeaf(const pugi::xml_node& node) {
-        std::string text;
-        if (named(node, "true") || named(node, "false")) {
-            if (nextElement(node.first_child())) {
-                return fail(node, std::string("<") + node.name() + "/> holds an element");
+    Ref* buildLeaf(pugi::xml_node node, Element element) {
+        if (element == Element::True || element == Element::False) {
+            for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+                if (child.type() == pugi::node_element) {
+                    return fail(node, std::string("<") + node.name() + "/> holds an element");
+                }
             }
-            return new String(named(node, "true") ? "1" : "0");
+            return new String(element == Element::True ? "1" : "0");
         }
+        std::string text;
         if (!leafText(node, text)) {
             return nullptr;
         }
-        if (named(node, "string")) {
-            return new String(std::move(text));
+        switch (element) {
+        case Element::String:
+            break;
+        case Element::Integer:
+        case Element::Real:
+        case Element::Date:
+            trim(text);
+            break;
+        case Element::Data:
+            std::erase_if(text, isBlankChar);
+            break;
+        default:
+            return fail(node, std::string("unknown element <") + node.name() + ">");
         }
-        if (named(node, "integer") || named(node, "real") || named(node, "date")) {
-            return new String(trimmed(text));
-        }
-        if (named(node, "data")) {
-            std::string compact;
-            for (char c : text) {
-                if (!std::strchr(" \t\r\n", c)) {
-                    compact.push_back(c);
-                }
-            }
-            return new String(std::move(compact));
-        }
-        return fail(node, std::string("unknown element <") + node.name() + ">");
+        return new String(std::move(text));
     }
 
     /// The text of a leaf element: its text and CDATA pieces joined; an element inside is a fault.
-    bool leafText(const pugi::xml_node& node, std::string& text) {
-        for (pugi::xml_node child : node.children()) {
-            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+    bool leafText(pugi::xml_node node, std::string& text) {
+        text.clear();
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+            const pugi::xml_node_type type = child.type();
+            if (isText(type)) {
                 text += child.value();
-            } else if (child.type() == pugi::node_element) {
+            } else if (type == pugi::node_element) {
                 fail(child, std::string("<") + child.name() + "> inside <" + node.name() + ">");
                 return false;
             }
@@ -168,15 +209,10 @@ private:
         return true;
     }
 
-    static pugi::xml_node nextElement(pugi::xml_node node) {
-        while (node && node.type() != pugi::node_element) {
-            node = node.next_sibling();
-        }
-        return node;
-    }
-
     const Source& source_;
     std::string error_;
+    /// The element children of the containers being built, outermost first.
+    std::vector<pugi::xml_node> elements_;
 };
 
 void report(const std::string& message, std::string* error) {

@@ -413,24 +413,39 @@ TEST_F(PimProgramTest, RecordedRunsReplayExactlyAndADifferenceNamesItsFrame) {
         << otherDevice.output;
 }
 
-// A scripted run in a window, recorded as a person's play is, replays headless to the same end.
+// A human-style run in a window, recorded as a person's play is (the finger through the mouse, a
+// wavering tilt, the back key, a trip to the background), replays headless to the same end.
 TEST_F(PimProgramTest, AWindowRunRecordedReplaysHeadless) {
     desktoptest::VirtualDisplay display;
     if (display.display().empty()) {
         GTEST_SKIP() << "no Xvfb to open a window on";
     }
-    std::ifstream demo(PIM_SOURCE_DIR "/desktop/demo.input");
-    std::ofstream(path("window.txt")) << demo.rdbuf() << "600 quit\n";
+    std::ofstream(path("window.txt")) << "60 touch 185 397      # the title's start button\n"
+                                         "170 touch 360 640     # tap to start\n"
+                                         "200 tilt 0.05 0.3\n"
+                                         "215 tilt 0.12 0.7\n"
+                                         "240 tilt -0.2 0.9\n"
+                                         "270 tilt 0 0.4\n"
+                                         "300 tilt 0.3 0.8\n"
+                                         "330 tilt 0 0\n"
+                                         "360 key back\n"
+                                         "420 background\n"
+                                         "450 foreground\n"
+                                         "480 tilt -0.4 0.6\n"
+                                         "540 tilt 0 0\n"
+                                         "640 quit\n";
     Finished recorded = pim({"--input", path("window.txt"), "--record", path("window.replay")},
                             {"DISPLAY=" + display.display()});
     ASSERT_EQ(recorded.status, 0) << recorded.output;
+    EXPECT_NE(recorded.output.find("room 1 stands on the tower"), std::string::npos) << recorded.output;
     std::ifstream text(path("window.replay"));
     std::string replay((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
     // The scripted finger went through the mouse (the window may be scaled to fit the screen), and
     // the recording has what the game got.
-    EXPECT_NE(replay.find("\n240 down "), std::string::npos) << replay;
-    EXPECT_NE(replay.find("\n270 up "), std::string::npos) << replay;
-    EXPECT_NE(replay.find("\n330 background\n"), std::string::npos) << replay;
+    EXPECT_NE(replay.find("\n60 down "), std::string::npos) << replay;
+    EXPECT_NE(replay.find("\n61 up "), std::string::npos) << replay;
+    EXPECT_NE(replay.find("\n240 tilt -0.20000000000000001 0.90000000000000002\n"), std::string::npos) << replay;
+    EXPECT_NE(replay.find("\n420 background\n"), std::string::npos) << replay;
     Finished replayed = pim({"--headless", "--replay", path("window.replay")});
     EXPECT_EQ(replayed.status, 0) << replayed.output;
     EXPECT_NE(replayed.output.find("every state as recorded"), std::string::npos) << replayed.output;
@@ -532,3 +547,13 @@ INSTANTIATE_TEST_SUITE_P(EveryRoom, RoomReplayTest, ::testing::ValuesIn(everyRoo
     return std::string(info.param.first).substr(0, std::string(info.param.first).find('-')) + "_room" +
            std::to_string(info.param.second);
 });
+
+// With no display (headless runs, soaks, CI) a web address the game hands the host is logged, and no
+// browser is started.
+TEST_F(PimProgramTest, AHeadlessRunLogsWebAddressesInsteadOfOpeningThem) {
+    std::ofstream(path("maker.txt")) << "60 touch 535 220   # the title's button of the maker's games\n120 quit\n";
+    Finished run = pim({"--headless", "--input", path("maker.txt"), "--host-log", path("host.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("launchUrl: https://"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("(not opened: no display)"), std::string::npos) << run.output;
+}
