@@ -8,7 +8,8 @@
 //     reference);
 //   - exit: the last frame done to the process gone (goal: at most 15 ms);
 //   - memory: peak resident set and heap in use on the title (goal: at most 1.1 times the
-//     reference) and in the first room;
+//     reference) and in the first room, and the resident set at that moment (in the room the
+//     title's sheet has left GL, so it holds the atlases the room draws);
 //   - the first frame that draws the game, entered from the title by pressing its start button
 //     (a 0.8 s fade), against a warm frame of the game (goal: within one 1/60 s frame).
 #include <fcntl.h>
@@ -65,8 +66,15 @@ void reportMemory(const char* where) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     struct mallinfo2 heap = mallinfo2();
-    std::printf("%s-peak-rss-kb %ld\n%s-heap-bytes %zu\n", where, usage.ru_maxrss, where,
-                heap.uordblks + heap.hblkhd);
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    std::printf("%s-peak-rss-kb %ld\n%s-rss-kb %ld\n%s-heap-bytes %zu\n", where, usage.ru_maxrss, where,
+                resident * (sysconf(_SC_PAGESIZE) / 1024), where, heap.uordblks + heap.hblkhd);
 }
 
 int gameFirstDrawn = -1; ///< the frame that first drew the game scene
@@ -338,6 +346,9 @@ int main(int argc, char** argv) {
            roomRss = room.first("room-peak-rss-kb") / 1024;
     std::printf("%-34s title %.1f MB, after %d frames in the room %.1f MB (reference %.1f MB)\n",
                 "peak RSS, one run", roomTitleRss, kRoomFrames, roomRss, median(floor.titleRss));
+    // Peak RSS in the room still counts the fade, when the title and the room are both in GL.
+    std::printf("%-34s on the title %.1f MB, in the room %.1f MB\n", "RSS now, one run",
+                room.first("title-rss-kb") / 1024, room.first("room-rss-kb") / 1024);
     // Frame i of the list runs from the start button's frame on; the first is the one that builds
     // the game scene, the one that first draws it comes half way through the fade.
     std::vector<double> frames = room.values["frame-ms"];

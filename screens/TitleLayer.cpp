@@ -78,12 +78,23 @@ TitleLayer* TitleLayer::create() {
 }
 
 TitleLayer::TitleLayer() {
-    engine::SpriteFrameCache::instance().addSpriteFramesWithFile(kSheet);
+    // Loaded already at the launch. Coming back from a run, the sheet is decoded on a worker and
+    // uploaded in spare time while the fade brings the title in.
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
+    frames.addSpriteFramesWithFile(kSheet, engine::TextureLoading::WhenWanted);
+    if (engine::SpriteFrame* back = frames.spriteFrameByName("title_back_1.png")) {
+        sheetTexture = back->getTexture();
+        engine::TextureCache::instance().decodeSoon(sheetTexture);
+    }
 }
 
 TitleLayer::~TitleLayer() {
     bestLabel = nullptr;
     engine::SpriteFrameCache::instance().removeSpriteFramesFromFile(kSheet);
+    // Nothing else draws the sheet: its texture leaves GL with the title's sprites.
+    if (sheetTexture) {
+        engine::TextureCache::instance().removeTexture(sheetTexture);
+    }
 }
 
 bool TitleLayer::init() {

@@ -7,11 +7,12 @@
 
 namespace engine {
 class Scene;
+class Texture2D;
 }
 
 /// The layer of the title screen, the first screen of the game: start or continue a run, help, the
 /// sound switch, sharing the best time, the leaderboard and the other apps. Constructing it loads
-/// the title's sprite sheet; destroying it removes that sheet's frames again.
+/// the title's sprite sheet; destroying it removes that sheet's frames and its texture again.
 class TitleLayer : public engine::Layer {
 public:
     /// The title's own sprite sheet.
@@ -82,5 +83,7 @@ private:
     float adjustRate = 0;
     float scaleRate = 0;
     engine::RefPtr<engine::Label> bestLabel;
+    /// The texture of the title's sheet, which only the title draws (null when the sheet is missing).
+    engine::Texture2D* sheetTexture = nullptr;
     engine::Node* newMark = nullptr; ///< the new mark while it is shown (a child, not retained)
 };

@@ -1,5 +1,6 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/base/FileUtils.h"
@@ -93,14 +94,29 @@ Texture2D* TextureCache::addImageWhenWanted(const std::string& name) {
     return texture;
 }
 
+void TextureCache::decodeSoon(Texture2D* texture) {
+    auto wanted = std::find(wanted_.begin(), wanted_.end(), texture);
+    if (wanted == wanted_.end()) {
+        return;
+    }
+    wanted_.erase(wanted);
+    decodeNowAhead(*texture);
+}
+
+void TextureCache::decodeNowAhead(Texture2D& texture) {
+    // Wanted soon, so not in turn: the decodes run side by side, and the spare time of the frames
+    // before the texture is drawn uploads them.
+    if (texture.isUploadPending()) {
+        texture.startDecoding(decodePngFileAhead(texture.getSourcePath()));
+        awaitingUpload_.emplace_back(&texture);
+    }
+}
+
 void TextureCache::decodeWantedSoon() {
     for (Texture2D* texture : wanted_) {
-        if (texture->isUploadPending()) { // not drawn yet
-            awaitingUpload_.emplace_back(texture);
-        }
+        decodeNowAhead(*texture); // not when drawn already
     }
     wanted_.clear();
-    startNextDecode();
 }
 
 namespace {

@@ -47,8 +47,8 @@ TEST_F(GameLaunch, RunsTheTitleThenPreloadsSoundAndTheSharedSheets) {
     launch(engine::TargetPlatform::Android, false);
     engine::Director& director = engine::Director::instance();
     {
-        // Before the first frame, the shared sheets' frames are there, but their pixels are still
-        // being decoded ahead: only the title's own sheet went to GL before it is drawn.
+        // Before the first frame, the shared sheets' frames are there, but not their pixels: only
+        // the title's own sheet went to GL before it is drawn.
         engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
         for (const char* name : {"main_player_1.png", "main_congratulation.png", "help_help.png"}) {
             engine::SpriteFrame* frame = frames.spriteFrameByName(name);
@@ -75,6 +75,15 @@ TEST_F(GameLaunch, RunsTheTitleThenPreloadsSoundAndTheSharedSheets) {
     for (const char* name :
          {"main_player_1.png", "main_congratulation.png", "help_help.png", "title_back_1.png"}) {
         EXPECT_NE(frames.spriteFrameByName(name), nullptr) << name;
+    }
+    // However long the title stays, it holds no memory for the sheets it does not draw: they are
+    // neither decoded nor in GL until a run is about to start.
+    for (int i = 0; i < 30; ++i) {
+        director.stepFrame(1.0 / 60);
+    }
+    for (const char* name : {"main_player_1.png", "main_congratulation.png", "help_help.png"}) {
+        engine::Texture2D* texture = frames.spriteFrameByName(name)->getTexture();
+        EXPECT_FALSE(texture->isDecodeStarted() || texture->hasStorage()) << name;
     }
 }
 

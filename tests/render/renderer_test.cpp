@@ -314,8 +314,15 @@ TEST_F(RendererTest, TexturesWantedLaterHoldNothingUntilDrawnOrAskedForSoon) {
     EXPECT_EQ(cache.uploadDecodedTextures(1.0), 0) << "nor in spare time";
     EXPECT_FALSE(drawn->hasStorage() || soon->hasStorage());
     EXPECT_EQ(frame(drawing(drawn)).rgba, quadrants.rgba) << "decoded and uploaded when first drawn";
-    // Asked for soon: decoded ahead and uploaded in spare time like a texture decoded ahead; the one
-    // drawn already is left as it is.
+    // One asked for soon is decoded ahead and uploaded in spare time like a texture decoded ahead,
+    // and the others wait; asking for all leaves the one drawn already as it is.
+    Texture2D* alone = cache.addImageWhenWanted("packer/sources/arrow.png");
+    ASSERT_NE(alone, nullptr);
+    cache.decodeSoon(alone);
+    EXPECT_TRUE(alone->isDecodeStarted());
+    EXPECT_FALSE(soon->isDecodeStarted()) << "only the one asked for";
+    waitForDecode(*alone);
+    EXPECT_EQ(cache.uploadDecodedTextures(1.0), 1);
     cache.decodeWantedSoon();
     EXPECT_TRUE(soon->isDecodeStarted());
     waitForDecode(*soon);
