@@ -100,19 +100,21 @@ void TextureCache::decodeSoon(Texture2D* texture) {
         return;
     }
     wanted_.erase(wanted);
-    decodeAhead(*texture);
+    decodeNowAhead(*texture);
 }
 
-void TextureCache::decodeAhead(Texture2D& texture) {
-    if (texture.isUploadPending()) { // not drawn already
+void TextureCache::decodeNowAhead(Texture2D& texture) {
+    // Wanted soon, so not in turn: the decodes run side by side, and the spare time of the frames
+    // before the texture is drawn uploads them.
+    if (texture.isUploadPending()) {
+        texture.startDecoding(decodePngFileAhead(texture.getSourcePath()));
         awaitingUpload_.emplace_back(&texture);
-        startNextDecode();
     }
 }
 
 void TextureCache::decodeWantedSoon() {
     for (Texture2D* texture : wanted_) {
-        decodeAhead(*texture);
+        decodeNowAhead(*texture); // not when drawn already
     }
     wanted_.clear();
 }

@@ -37,9 +37,9 @@ public:
     /// decoded nor in GL until it is first drawn or decodeWantedSoon() is called. Null (logged) when
     /// the asset is missing or not a PNG. An asset already cached is returned as it is.
     Texture2D* addImageWhenWanted(const std::string& name);
-    /// Starts decoding ahead, as addImageDecodedAhead does (one after the other, each in GL in spare
-    /// time before the next), the textures added when wanted that have no pixels yet: a caller
-    /// knows they will be drawn soon (a run about to start).
+    /// Starts decoding on worker threads, all at once, the textures added when wanted that have no
+    /// pixels yet: a caller knows they will be drawn soon (a run about to start). Their pixels go
+    /// to GL in spare time (uploadDecodedTextures) or when first drawn.
     void decodeWantedSoon();
     /// The same for one cached texture: a texture added when wanted is decoded ahead from here on;
     /// any other is left as it is.
@@ -72,8 +72,8 @@ public:
 private:
     /// Starts the decode of the first texture waiting for one, unless a decode is under way.
     void startNextDecode();
-    /// Puts a texture wanted soon among those decoded ahead.
-    void decodeAhead(Texture2D& texture);
+    /// Starts the decode of a texture wanted soon at once and lets spare time upload it.
+    void decodeNowAhead(Texture2D& texture);
     /// One upload step of a decoded texture within `seconds`; returns the time it took.
     double uploadStep(Texture2D& texture, double seconds);
     /// The full path of an asset, or empty (logged) when it is missing.
