@@ -37,6 +37,8 @@ struct Device {
     float scale;
 };
 
+void PrintTo(const Device& device, std::ostream* out) { *out << device.name; }
+
 const Device kDevices[] = {
     {"android-720x1280", engine::TargetPlatform::Android, 720, 1280, 1},
     {"android-1280x720", engine::TargetPlatform::Android, 1280, 720, 1},

@@ -43,6 +43,9 @@ struct Device {
     float scale;
 };
 
+// Test names carry the device already; this keeps ctest from listing the struct's bytes.
+inline void PrintTo(const Device& device, std::ostream* out) { *out << device.name; }
+
 inline constexpr Device kAndroid{"android-720x1280", engine::TargetPlatform::Android, 720, 1280, 1};
 inline constexpr Device kIPhone{"iphone-320x480@2x", engine::TargetPlatform::IPhone, 320, 480, 2};
 

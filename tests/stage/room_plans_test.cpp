@@ -20,6 +20,8 @@ struct PlanCase {
     int room;
 };
 
+void PrintTo(const PlanCase& c, std::ostream* out) { *out << c.device->name << " room " << c.room; }
+
 // The game asks its application which platform it runs on (an iPhone lays rooms out by its own
 // design size): a stand-in that launches nothing answers with the device's.
 class StandInApplication : public engine::Application {
