@@ -73,8 +73,19 @@ public:
     std::vector<float> scrolls;
 };
 
+// The game asks its application which platform it runs on (an iPhone lays rooms out by its own
+// design size): a stand-in that launches nothing answers with the device's.
+class StandInApplication : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
 class StageFixture : public StoreFixture {
 protected:
+    StandInApplication application_;
+
     void SetUp() override {
         StoreFixture::SetUp();
         startDevice(kAndroid);

@@ -22,19 +22,7 @@ struct PlanCase {
 
 void PrintTo(const PlanCase& c, std::ostream* out) { *out << c.device->name << " room " << c.room; }
 
-// The game asks its application which platform it runs on (an iPhone lays rooms out by its own
-// design size): a stand-in that launches nothing answers with the device's.
-class StandInApplication : public engine::Application {
-public:
-    bool applicationDidFinishLaunching() override { return true; }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
-};
-
-class RoomPlansTest : public StageFixture, public ::testing::WithParamInterface<PlanCase> {
-protected:
-    StandInApplication application;
-};
+class RoomPlansTest : public StageFixture, public ::testing::WithParamInterface<PlanCase> {};
 
 TEST_P(RoomPlansTest, ClearsItsRoomThroughTheTower) {
     const PlanCase c = GetParam();
