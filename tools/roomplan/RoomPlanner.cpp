@@ -20,6 +20,7 @@
 #include "engine/director/Acceleration.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
+#include "engine/director/EngineReset.h"
 #include "engine/platform/headless/HeadlessGLView.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
@@ -393,12 +394,7 @@ RoomPlanner::RoomPlanner(const engine::DeviceProfile& device, const std::string&
 
 RoomPlanner::~RoomPlanner() {
     engine::Director& director = engine::Director::instance();
-    director.end();
-    director.getActionManager().removeAllActions();
-    director.getScheduler().unscheduleAll();
-    engine::AutoreleasePool::instance().drain();
-    engine::SpriteFrameCache::instance().removeSpriteFrames();
-    engine::TextureCache::instance().removeAllTextures();
+    engine::resetEngine();
     engine::AudioEngine::instance().setBackend(nullptr);
     engine::Application::setTargetPlatformOverride(std::nullopt);
     director.setContentScaleFactor(1);
