@@ -59,8 +59,9 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     return texture;
 }
 
-Texture2D* TextureCache::addImageDecodedAhead(const std::string& name) {
-    ENGINE_CHECK_RETURN(!name.empty(), nullptr, "RENDER", "addImageDecodedAhead: no image name given");
+Texture2D* TextureCache::addDeferredImage(const std::string& name, const char* caller, bool& created) {
+    created = false;
+    ENGINE_CHECK_RETURN(!name.empty(), nullptr, "RENDER", "%s: no image name given", caller);
     std::string path = pathOf(name);
     if (path.empty()) {
         return nullptr;
@@ -71,6 +72,15 @@ Texture2D* TextureCache::addImageDecodedAhead(const std::string& name) {
     Texture2D* texture = Texture2D::createWithFileDecodedAhead(path, getContentScale(), takePrefetched(path));
     if (texture) {
         textures_.emplace(path, texture);
+        created = true;
+    }
+    return texture;
+}
+
+Texture2D* TextureCache::addImageDecodedAhead(const std::string& name) {
+    bool created = false;
+    Texture2D* texture = addDeferredImage(name, "addImageDecodedAhead", created);
+    if (created) {
         awaitingUpload_.emplace_back(texture);
         startNextDecode();
     }
@@ -78,17 +88,9 @@ Texture2D* TextureCache::addImageDecodedAhead(const std::string& name) {
 }
 
 Texture2D* TextureCache::addImageWhenWanted(const std::string& name) {
-    ENGINE_CHECK_RETURN(!name.empty(), nullptr, "RENDER", "addImageWhenWanted: no image name given");
-    std::string path = pathOf(name);
-    if (path.empty()) {
-        return nullptr;
-    }
-    if (Texture2D* cached = textureForPath(path)) {
-        return cached;
-    }
-    Texture2D* texture = Texture2D::createWithFileDecodedAhead(path, getContentScale(), takePrefetched(path));
-    if (texture) {
-        textures_.emplace(path, texture);
+    bool created = false;
+    Texture2D* texture = addDeferredImage(name, "addImageWhenWanted", created);
+    if (created) {
         wanted_.emplace_back(texture);
     }
     return texture;

@@ -70,6 +70,9 @@ public:
     float getContentScale() const;
 
 private:
+    /// The cached texture of `name`, or a new one whose pixels come later (`created` says which);
+    /// null when the file is missing.
+    Texture2D* addDeferredImage(const std::string& name, const char* caller, bool& created);
     /// Starts the decode of the first texture waiting for one, unless a decode is under way.
     void startNextDecode();
     /// Starts the decode of a texture wanted soon at once and lets spare time upload it.
