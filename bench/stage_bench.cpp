@@ -11,6 +11,7 @@
 #include "FigureReporter.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/WholeFile.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
 #include "engine/platform/headless/HeadlessGLView.h"
@@ -86,7 +87,7 @@ void BM_ParseStageFileXmlOnly(benchmark::State& state) {
     for (auto _ : state) {
         std::string bytes;
         std::string error;
-        engine::plist::readWholeFile(path, bytes, error);
+        engine::readWholeFile(path, bytes, error);
         engine::plist::Source source{bytes.data(), bytes.size(), path};
         pugi::xml_document document;
         benchmark::DoNotOptimize(engine::plist::parseDocument(source, document, error));

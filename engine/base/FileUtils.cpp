@@ -1,10 +1,9 @@
 #include "engine/base/FileUtils.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/base/Log.h"
+#include "engine/base/WholeFile.h"
 
 namespace engine {
 
@@ -67,16 +66,9 @@ std::string FileUtils::fullPathFor(const std::string& name) const {
 }
 
 std::optional<std::vector<std::uint8_t>> FileUtils::readFile(const std::string& path) {
-    // Reading a directory through a stream throws; only regular files are read.
-    if (!fileExists(path)) {
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!readWholeFile(path, bytes, error)) {
         return std::nullopt;
     }
     return bytes;
@@ -89,9 +81,11 @@ std::optional<std::vector<std::uint8_t>> FileUtils::readAsset(const std::string&
             root_.c_str(), directory_.c_str(), root_.c_str());
         return std::nullopt;
     }
-    auto bytes = readFile(path);
-    if (!bytes) {
-        log(LogPriority::Error, "BASE", "cannot read %s", path.c_str());
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!readWholeFile(path, bytes, error)) {
+        log(LogPriority::Error, "BASE", "cannot read %s: %s", path.c_str(), error.c_str());
+        return std::nullopt;
     }
     return bytes;
 }

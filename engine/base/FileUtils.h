@@ -32,7 +32,7 @@ public:
     void setWritableDirectory(std::string directory);
     const std::string& getWritableDirectory() const { return writable_; }
 
-    /// Reads a whole file; nothing when it cannot be read.
+    /// Reads a whole regular file (readWholeFile); nothing when it cannot be read.
     static std::optional<std::vector<std::uint8_t>> readFile(const std::string& path);
     static bool fileExists(const std::string& path);
 

@@ -28,9 +28,6 @@ struct Source {
 /// a bare <dict>/<array> root. Returns a null node and fills `error` when the text is not such a file.
 pugi::xml_node parseDocument(const Source& source, pugi::xml_document& document, std::string& error);
 
-/// Reads the whole regular file at `path` into `bytes`; false with `error` (the reason) otherwise.
-bool readWholeFile(const std::string& path, std::string& bytes, std::string& error);
-
 /// Whether every character of `text` is XML white space.
 bool isBlank(const char* text);
 

@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/base/String.h"
+#include "engine/base/WholeFile.h"
 #include "engine/storage/PlistDocument.h"
 
 namespace engine {
@@ -267,7 +268,7 @@ T* readRootAs(const void* bytes, std::size_t size, const std::string& sourceName
 template <class T> T* readFileAs(const std::string& path, std::string* error, const char* expected) {
     std::string bytes;
     std::string reason;
-    if (!plist::readWholeFile(path, bytes, reason)) {
+    if (!readWholeFile(path, bytes, reason)) {
         report(path + ":0: cannot read the file: " + reason, error);
         return nullptr;
     }

@@ -14,6 +14,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
+#include "engine/base/WholeFile.h"
 #include "engine/storage/DurableFile.h"
 #include "engine/storage/PlistDocument.h"
 #include "engine/storage/PlistWriter.h"
@@ -165,7 +166,7 @@ void UserDefault::load() {
     }
     std::string text;
     std::string problem;
-    if (!plist::readWholeFile(path, text, problem)) {
+    if (!readWholeFile(path, text, problem)) {
         // An intact file that this process may not read must survive: it is neither moved nor
         // replaced, so the store does not save at all.
         bool wasWritable = access_ == Access::Writable;

@@ -2,22 +2,57 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/WholeFile.h"
 
 using namespace engine;
 
-TEST(FileUtilsTest, ReadsRegularFilesOnly) {
+TEST(FileUtilsTest, ReadsRegularFilesWholeAndRefusesTheRest) {
     char pattern[] = "/tmp/file_utils_test_XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     std::filesystem::path dir = pattern;
+    // Larger than any one read a short-sighted reader would make, and not a multiple of a page.
+    std::string large(3 * 1024 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) {
+        large[i] = static_cast<char>(i * 31 + i / 4096);
+    }
     std::ofstream(dir / "a.txt") << "abc";
+    std::ofstream(dir / "empty");
+    std::ofstream(dir / "large", std::ios::binary) << large;
     std::filesystem::create_directories(dir / "folder");
-    auto bytes = FileUtils::readFile((dir / "a.txt").string());
-    ASSERT_TRUE(bytes);
-    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "abc");
-    EXPECT_FALSE(FileUtils::readFile((dir / "folder").string()));
-    EXPECT_FALSE(FileUtils::readFile((dir / "missing").string()));
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    const struct {
+        const char* name;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"a.txt", "abc"}, {"empty", ""}, {"large", large},
+        // A FIFO with no writer would block a plain open for ever.
+        {"folder", std::nullopt}, {"fifo", std::nullopt}, {"missing", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto bytes = FileUtils::readFile((dir / c.name).string());
+        ASSERT_EQ(bytes.has_value(), c.expected.has_value()) << c.name;
+        if (bytes) {
+            EXPECT_TRUE(std::string(bytes->begin(), bytes->end()) == *c.expected) << c.name;
+        }
+    }
+    std::string error;
+    std::string text;
+    EXPECT_FALSE(readWholeFile((dir / "folder").string(), text, error));
+    EXPECT_EQ(error, "it is a directory");
+    EXPECT_FALSE(readWholeFile((dir / "fifo").string(), text, error));
+    EXPECT_EQ(error, "it is not a regular file");
+    ASSERT_TRUE(readWholeFile((dir / "large").string(), text, error));
+    EXPECT_TRUE(text == large);
+    // A file that says it is empty and is not (the kernel's, or one still being written) is read on
+    // to its end.
+    ASSERT_TRUE(readWholeFile("/proc/self/status", text, error));
+    EXPECT_NE(text.find("Name:"), std::string::npos);
+    EXPECT_NE(text.find("VmRSS:"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
 
