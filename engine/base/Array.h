@@ -39,6 +39,9 @@ public:
     /// The index of the first occurrence, or count() when absent.
     std::size_t indexOfObject(const Ref* object) const;
 
+    /// Room for `count` elements, so that filling the array allocates once.
+    void reserve(std::size_t count) { items_.reserve(count); }
+
     std::vector<Ref*>::const_iterator begin() const { return items_.begin(); }
     std::vector<Ref*>::const_iterator end() const { return items_.end(); }
 

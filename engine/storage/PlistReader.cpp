@@ -1,7 +1,6 @@
 #include "engine/storage/PlistReader.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,21 +29,42 @@ template <class T> using Owned = std::unique_ptr<T, Releaser>;
 /// The elements a property list is made of.
 enum class Element { Key, Integer, Real, String, Dictionary, Array, True, False, Date, Data, Unknown };
 
-/// The element a tag name stands for; the names are told apart by their first letter, so at most
-/// three whole names are compared.
-Element elementNamed(const char* name) {
-    static constexpr std::pair<const char*, Element> kElements[] = {
-        {"key", Element::Key},       {"integer", Element::Integer}, {"real", Element::Real},
-        {"string", Element::String}, {"dict", Element::Dictionary}, {"array", Element::Array},
-        {"true", Element::True},     {"false", Element::False},     {"date", Element::Date},
-        {"data", Element::Data},
-    };
-    for (const auto& [known, element] : kElements) {
-        if (known[0] == name[0] && std::strcmp(known + 1, name + 1) == 0) {
-            return element;
+/// Whether `name` is `known`, whose first letter is already known to match.
+bool restMatches(const char* name, const char* known) {
+    for (++name, ++known; *known; ++name, ++known) {
+        if (*name != *known) {
+            return false;
         }
     }
-    return Element::Unknown;
+    return *name == '\0';
+}
+
+/// The element a tag name stands for; the names are told apart by their first letter, so at most
+/// two whole names are compared.
+Element elementNamed(const char* name) {
+    switch (name[0]) {
+    case 'k':
+        return restMatches(name, "key") ? Element::Key : Element::Unknown;
+    case 'i':
+        return restMatches(name, "integer") ? Element::Integer : Element::Unknown;
+    case 'r':
+        return restMatches(name, "real") ? Element::Real : Element::Unknown;
+    case 's':
+        return restMatches(name, "string") ? Element::String : Element::Unknown;
+    case 'a':
+        return restMatches(name, "array") ? Element::Array : Element::Unknown;
+    case 't':
+        return restMatches(name, "true") ? Element::True : Element::Unknown;
+    case 'f':
+        return restMatches(name, "false") ? Element::False : Element::Unknown;
+    case 'd':
+        return restMatches(name, "dict")   ? Element::Dictionary
+               : restMatches(name, "date") ? Element::Date
+               : restMatches(name, "data") ? Element::Data
+                                           : Element::Unknown;
+    default:
+        return Element::Unknown;
+    }
 }
 
 bool isText(pugi::xml_node_type type) {
@@ -57,6 +77,9 @@ bool isBlankChar(char c) {
 
 /// Strips blanks from both ends.
 void trim(std::string& text) {
+    if (text.empty() || (!isBlankChar(text.front()) && !isBlankChar(text.back()))) {
+        return;
+    }
     auto end = std::find_if_not(text.rbegin(), text.rend(), isBlankChar).base();
     text.erase(end, text.end());
     text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), isBlankChar));
@@ -155,6 +178,7 @@ private:
         }
         const std::size_t end = elements_.size();
         Owned<Array> array(new Array);
+        array->reserve(end - first);
         for (std::size_t i = first; i < end; ++i) {
             Owned<Ref> value(build(elements_[i], depth + 1));
             if (!value) {
@@ -198,8 +222,14 @@ private:
 
     /// The text of a leaf element: its text and CDATA pieces joined; an element inside is a fault.
     bool leafText(pugi::xml_node node, std::string& text) {
+        pugi::xml_node child = node.first_child();
+        // Nearly every leaf holds one piece of text.
+        if (child && isText(child.type()) && !child.next_sibling()) {
+            text.assign(child.value());
+            return true;
+        }
         text.clear();
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        for (; child; child = child.next_sibling()) {
             const pugi::xml_node_type type = child.type();
             if (isText(type)) {
                 text += child.value();
