@@ -3,7 +3,7 @@
 #include "app/CommonFunction.h"
 #include "app/GameApplication.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/audio/SdlMixerBackend.h"
+#include "engine/audio/SdlAudioBackend.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -22,8 +22,8 @@ namespace {
 constexpr const char* kTag = "APP";
 
 void openAudio() {
-    if (auto mixer = engine::SdlMixerBackend::open()) {
-        engine::AudioEngine::instance().setBackend(std::move(mixer));
+    if (auto output = engine::SdlAudioBackend::open()) {
+        engine::AudioEngine::instance().setBackend(std::move(output));
     } else {
         engine::log(engine::LogPriority::Warn, kTag, "no sound output; playing silently");
     }
