@@ -108,16 +108,24 @@ bool GameLauncher::surfaceRecreated(const engine::Size& pixels) {
     return true;
 }
 
+void GameLauncher::endGame() {
+    if (!application_) {
+        return;
+    }
+    engine::Director::instance().end();
+    engine::AutoreleasePool::instance().drain();
+    application_.reset();
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    audio.stopBackgroundMusic();
+    audio.stopAllEffects();
+}
+
 void GameLauncher::shutDown() {
     if (!view_) {
         return;
     }
+    endGame();
     engine::Director& director = engine::Director::instance();
-    if (application_) {
-        director.end();
-        engine::AutoreleasePool::instance().drain();
-        application_.reset();
-    }
     director.setRenderer(nullptr);
     renderer_.reset();
     director.setOpenGLView(nullptr);
