@@ -39,7 +39,6 @@ private:
     SDL_AudioDeviceID device_;
 };
 
-using Samples = SdlAudioBackend::Samples;
 template <class Data> using Loaded = SdlAudioBackend::Loaded<Data>;
 
 std::optional<SoundBytes> readSound(const std::string& path, std::string& error) {
@@ -61,8 +60,8 @@ Loaded<SoundBytes> loadMusic(const std::string& path) {
     return loaded;
 }
 
-Loaded<Samples> loadEffect(const std::string& path, OutputFormat format) {
-    Loaded<Samples> loaded;
+Loaded<DecodedSound> loadEffect(const std::string& path, OutputFormat format) {
+    Loaded<DecodedSound> loaded;
     if (std::optional<SoundBytes> bytes = readSound(path, loaded.error)) {
         loaded.data = decodeSound(std::move(*bytes), format, loaded.error);
     }
@@ -108,7 +107,7 @@ const Data* obtain(std::map<std::string, Data>& cache,
 std::size_t voiceOf(const SoundMix& mix, unsigned id) {
     for (std::size_t voice = 0; voice < mix.voices.size(); ++voice) {
         const EffectVoice& playing = mix.voices[voice];
-        if (id != 0 && playing.samples != nullptr && playing.id == id) {
+        if (id != 0 && playing.sound != nullptr && playing.id == id) {
             return voice;
         }
     }
@@ -139,6 +138,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
         return nullptr;
     }
     backend->format_ = {obtained.freq, obtained.channels};
+    backend->mix_.channels = obtained.channels;
     backend->periodSeconds_ = static_cast<double>(obtained.samples) / obtained.freq;
     SDL_PauseAudioDevice(backend->device_, 0);
     return backend;
@@ -157,7 +157,7 @@ const SoundBytes* SdlAudioBackend::music(const AudioFile& file) {
     return obtain(music_, pendingMusic_, file.path, "music", [&file] { return loadMusic(file.path); });
 }
 
-const Samples* SdlAudioBackend::effect(const AudioFile& file) {
+const DecodedSound* SdlAudioBackend::effect(const AudioFile& file) {
     return obtain(effects_, pendingEffects_, file.path, "effect",
                   [&file, format = format_] { return loadEffect(file.path, format); });
 }
@@ -226,7 +226,8 @@ void SdlAudioBackend::setMusicVolume(float volume) {
 
 void SdlAudioBackend::preloadEffect(const AudioFile& file) {
     if (effects_.count(file.path) == 0 && pendingEffects_.count(file.path) == 0) {
-        pendingEffects_.emplace(file.path, loadOn<Samples>(*worker_, [path = file.path, format = format_] {
+        pendingEffects_.emplace(file.path,
+                                loadOn<DecodedSound>(*worker_, [path = file.path, format = format_] {
                                     return loadEffect(path, format);
                                 }));
     }
@@ -243,8 +244,8 @@ void SdlAudioBackend::unloadEffect(const AudioFile& file) {
     {
         DeviceLock lock(device_);
         for (EffectVoice& voice : mix_.voices) {
-            if (voice.samples == &found->second) {
-                voice.samples = nullptr;
+            if (voice.sound == &found->second) {
+                voice.sound = nullptr;
             }
         }
     }
@@ -252,14 +253,14 @@ void SdlAudioBackend::unloadEffect(const AudioFile& file) {
 }
 
 bool SdlAudioBackend::playEffect(const AudioFile& file, unsigned id, bool loop) {
-    const Samples* samples = effect(file);
-    if (samples == nullptr) {
+    const DecodedSound* sound = effect(file);
+    if (sound == nullptr) {
         return false;
     }
     DeviceLock lock(device_);
     for (EffectVoice& voice : mix_.voices) {
-        if (voice.samples == nullptr) {
-            voice = {samples, 0, id, loop, false};
+        if (voice.sound == nullptr) {
+            voice = {sound, 0, id, loop, false};
             return true;
         }
     }
@@ -272,7 +273,7 @@ void SdlAudioBackend::stopEffect(unsigned id) {
     DeviceLock lock(device_);
     std::size_t voice = voiceOf(mix_, id);
     if (voice < mix_.voices.size()) {
-        mix_.voices[voice].samples = nullptr;
+        mix_.voices[voice].sound = nullptr;
     }
 }
 
@@ -298,7 +299,7 @@ void SdlAudioBackend::resumeAllEffects() {
 void SdlAudioBackend::stopAllEffects() {
     DeviceLock lock(device_);
     for (EffectVoice& voice : mix_.voices) {
-        voice.samples = nullptr;
+        voice.sound = nullptr;
     }
 }
 

@@ -15,7 +15,7 @@
 namespace engine {
 
 /// Sound through SDL2's audio device: MP3 files decoded with libmpg123 and mixed by our own mixer
-/// (SoundMixer) in the device's callback. Effects are decoded whole into the device's format when
+/// (SoundMixer) in the device's callback. Effects are decoded whole at the device's rate when
 /// loaded; the music is decoded while it plays from the file's bytes held in memory, so the audio
 /// thread never reads a file. Set SDL_AUDIODRIVER=dummy to run it without a sound card.
 class SdlAudioBackend : public AudioBackend {
@@ -50,7 +50,6 @@ public:
     /// The device's period: closing the device waits for about one of them.
     double getPeriodSeconds() const { return periodSeconds_; }
 
-    using Samples = std::vector<std::int16_t>;
     /// What a load gave: the data, or why there is none.
     template <class Data> struct Loaded {
         std::optional<Data> data;
@@ -63,8 +62,8 @@ private:
     /// The bytes of a music file (loaded now or taken from its preload); null, logged, when it
     /// cannot be had.
     const SoundBytes* music(const AudioFile& file);
-    /// An effect's samples in the output format, likewise.
-    const Samples* effect(const AudioFile& file);
+    /// An effect's samples at the output's rate, likewise.
+    const DecodedSound* effect(const AudioFile& file);
 
     std::uint32_t device_ = 0;
     OutputFormat format_;
@@ -72,10 +71,10 @@ private:
     /// Read by the audio thread; changed only under the device's lock.
     SoundMix mix_;
     std::map<std::string, SoundBytes> music_;
-    std::map<std::string, Samples> effects_; ///< a map: voices point at the samples, which never move
+    std::map<std::string, DecodedSound> effects_; ///< a map: voices point at the sounds, which never move
     /// Preloads queued or running on the worker, by path.
     std::map<std::string, std::future<Loaded<SoundBytes>>> pendingMusic_;
-    std::map<std::string, std::future<Loaded<Samples>>> pendingEffects_;
+    std::map<std::string, std::future<Loaded<DecodedSound>>> pendingEffects_;
     std::unique_ptr<LoadThread> worker_ = std::make_unique<LoadThread>();
     std::string currentMusic_;
 };

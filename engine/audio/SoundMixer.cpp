@@ -33,18 +33,29 @@ void addMusic(SoundMix& mix, std::int32_t* sum, std::size_t count) {
     }
 }
 
-void addVoice(EffectVoice& voice, std::int32_t* sum, std::size_t count, int gain) {
+// A mono sound on a wider output plays each of its samples on every channel.
+void addVoice(EffectVoice& voice, std::int32_t* sum, std::size_t count, int channels, int gain) {
+    const std::size_t spread = static_cast<std::size_t>(channels / voice.sound->channels);
     std::size_t done = 0;
-    while (done < count && voice.samples != nullptr) {
-        const std::vector<std::int16_t>& samples = *voice.samples;
-        std::size_t take = std::min(count - done, samples.size() - voice.position);
-        addScaled(sum + done, samples.data() + voice.position, take, gain);
-        done += take;
+    while (done < count && voice.sound != nullptr) {
+        const std::vector<std::int16_t>& samples = voice.sound->samples;
+        std::size_t take = std::min((count - done) / spread, samples.size() - voice.position);
+        if (spread == 1) {
+            addScaled(sum + done, samples.data() + voice.position, take, gain);
+        } else {
+            for (std::size_t i = 0; i < take; ++i) {
+                const std::int32_t value = (samples[voice.position + i] * gain) >> 15;
+                for (std::size_t channel = 0; channel < spread; ++channel) {
+                    sum[done + i * spread + channel] += value;
+                }
+            }
+        }
+        done += take * spread;
         voice.position += take;
         if (voice.position == samples.size()) {
             voice.position = 0;
             if (!voice.loop || samples.empty()) {
-                voice.samples = nullptr;
+                voice.sound = nullptr;
             }
         }
     }
@@ -59,8 +70,8 @@ void mixSound(SoundMix& mix, std::int16_t* out, std::size_t count) {
         std::int32_t sum[kMixBlock] = {};
         addMusic(mix, sum, length);
         for (EffectVoice& voice : mix.voices) {
-            if (!voice.paused) {
-                addVoice(voice, sum, length, effectsGain);
+            if (voice.sound != nullptr && !voice.paused) {
+                addVoice(voice, sum, length, mix.channels, effectsGain);
             }
         }
         for (std::size_t i = 0; i < length; ++i) {

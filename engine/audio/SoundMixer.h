@@ -10,11 +10,11 @@
 
 namespace engine {
 
-/// One playing effect: the effect's samples in the output format, and where it has got to.
+/// One playing effect: the effect's samples at the output's rate, and where it has got to.
 struct EffectVoice {
-    const std::vector<std::int16_t>* samples = nullptr; ///< null: the voice is free
-    std::size_t position = 0;
-    unsigned id = 0; ///< the id the effect was started under
+    const DecodedSound* sound = nullptr; ///< null: the voice is free
+    std::size_t position = 0;            ///< in the sound's samples
+    unsigned id = 0;                     ///< the id the effect was started under
     bool loop = false;
     bool paused = false;
 };
@@ -25,6 +25,7 @@ constexpr std::size_t kEffectVoices = 32;
 /// Everything a mixed block is made of: the music and the effect voices with their volumes. The
 /// audio thread mixes it; the game thread changes it only while it holds the device's lock.
 struct SoundMix {
+    int channels = 2; ///< the output's
     std::unique_ptr<SoundStream> music;
     bool musicPaused = false;
     bool musicEnded = false; ///< a music that does not loop has played to its end

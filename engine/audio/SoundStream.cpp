@@ -15,11 +15,16 @@ constexpr std::size_t kDecodeBlock = 2 * 1152;
 
 std::unique_ptr<SoundStream> SoundStream::open(SoundBytes bytes, OutputFormat format, bool loop,
                                                std::string& error) {
-    std::unique_ptr<SoundStream> stream(new SoundStream);
-    stream->decoder_ = Mp3Decoder::open(std::move(bytes), error);
-    if (!stream->decoder_) {
+    return open(Mp3Decoder::open(std::move(bytes), error), format, loop, error);
+}
+
+std::unique_ptr<SoundStream> SoundStream::open(std::unique_ptr<Mp3Decoder> decoder, OutputFormat format,
+                                               bool loop, std::string& error) {
+    if (!decoder) {
         return nullptr;
     }
+    std::unique_ptr<SoundStream> stream(new SoundStream);
+    stream->decoder_ = std::move(decoder);
     stream->converter_ = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(stream->decoder_->channels()),
                                             stream->decoder_->rate(), AUDIO_S16SYS,
                                             static_cast<Uint8>(format.channels), format.rate);
@@ -103,13 +108,17 @@ std::size_t SoundStream::read(std::int16_t* out, std::size_t count) {
     return filled;
 }
 
-std::optional<std::vector<std::int16_t>> decodeSound(SoundBytes bytes, OutputFormat format,
-                                                     std::string& error) {
-    std::unique_ptr<SoundStream> stream = SoundStream::open(std::move(bytes), format, false, error);
+std::optional<DecodedSound> decodeSound(SoundBytes bytes, OutputFormat format, std::string& error) {
+    std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::open(std::move(bytes), error);
+    if (decoder && decoder->channels() == 1) {
+        format.channels = 1;
+    }
+    std::unique_ptr<SoundStream> stream = SoundStream::open(std::move(decoder), format, false, error);
     if (!stream) {
         return std::nullopt;
     }
-    std::vector<std::int16_t> samples;
+    DecodedSound sound{{}, format.channels};
+    std::vector<std::int16_t>& samples = sound.samples;
     // The headers' length, so that the buffer is allocated once; a little more for a resampler's tail.
     samples.resize(stream->expectedSamples() + kDecodeBlock);
     std::size_t filled = 0;
@@ -128,7 +137,7 @@ std::optional<std::vector<std::int16_t>> decodeSound(SoundBytes bytes, OutputFor
         return std::nullopt;
     }
     samples.resize(filled); // (the headers' length is exact for the files of a LAME encoder)
-    return samples;
+    return sound;
 }
 
 } // namespace engine

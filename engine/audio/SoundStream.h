@@ -27,6 +27,9 @@ public:
     /// Null, with the reason in `error`, when the bytes hold no MPEG audio.
     static std::unique_ptr<SoundStream> open(SoundBytes bytes, OutputFormat format, bool loop,
                                              std::string& error);
+    /// The same from a decoder already open (null: the reason is in `error` already).
+    static std::unique_ptr<SoundStream> open(std::unique_ptr<Mp3Decoder> decoder, OutputFormat format,
+                                             bool loop, std::string& error);
     ~SoundStream();
     SoundStream(const SoundStream&) = delete;
     SoundStream& operator=(const SoundStream&) = delete;
@@ -54,9 +57,15 @@ private:
     std::size_t endSample_ = 0;     ///< once drained: the output sample where the sound ends
 };
 
-/// A whole sound decoded into the output's format (effects are decoded once and mixed from memory);
-/// nothing, with the reason in `error`, when the bytes hold no audio.
-std::optional<std::vector<std::int16_t>> decodeSound(SoundBytes bytes, OutputFormat format,
-                                                     std::string& error);
+/// A whole sound in memory: interleaved samples at the output's rate.
+struct DecodedSound {
+    std::vector<std::int16_t> samples;
+    int channels = 0; ///< 1, or the output's channel count
+};
+
+/// A whole sound decoded at the output's rate (effects are decoded once and mixed from memory). A
+/// mono file stays mono, for the mixer to play on every channel: half the memory of a stereo copy.
+/// Nothing, with the reason in `error`, when the bytes hold no audio.
+std::optional<DecodedSound> decodeSound(SoundBytes bytes, OutputFormat format, std::string& error);
 
 } // namespace engine

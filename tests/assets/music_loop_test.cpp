@@ -57,7 +57,7 @@ std::vector<std::int16_t> decode(const std::string& file) {
     std::string error;
     auto samples = engine::decodeSound(readAsset(file), kNative, error);
     EXPECT_TRUE(samples) << error;
-    return samples ? std::move(*samples) : std::vector<std::int16_t>{};
+    return samples ? std::move(samples->samples) : std::vector<std::int16_t>{};
 }
 
 TEST(MusicLoop, EachTrackDecodesToExactlyItsLoopAndRunsOnAtTheSeam) {
@@ -96,6 +96,7 @@ TEST(MusicLoop, LoopingPlayGoesFromTheLastSampleToTheFirst) {
         ASSERT_EQ(x.size(), loop.samples);
         // The music as the device's callback mixes it, played up to half a second before the end.
         engine::SoundMix mix;
+        mix.channels = 1;
         std::string error;
         mix.music = engine::SoundStream::open(readAsset(loop.file), kNative, true, error);
         ASSERT_TRUE(mix.music) << error;

@@ -31,8 +31,19 @@ protected:
         audio.setBackend(nullptr);
     }
 
+    /// The messages logged from here on at `least` or above.
+    std::vector<std::string>& keepLog(LogPriority least) {
+        setLogSink([this, least](LogPriority priority, std::string_view, std::string_view message) {
+            if (priority >= least) {
+                logged.emplace_back(message);
+            }
+        });
+        return logged;
+    }
+
     AudioEngine& audio = AudioEngine::instance();
     SdlAudioBackend* output = nullptr;
+    std::vector<std::string> logged;
 };
 
 } // namespace
@@ -111,12 +122,7 @@ TEST_F(SdlAudioBackendTest, EffectIdsStopOnlyTheirOwnEffect) {
 
 TEST_F(SdlAudioBackendTest, EveryShippedSoundDecodesAsMusicAndAsEffect) {
     FileUtils::instance().setResourceRoot(PIM_SOURCE_DIR "/assets");
-    std::vector<std::string> errors;
-    setLogSink([&errors](LogPriority priority, std::string_view, std::string_view message) {
-        if (priority >= LogPriority::Error) {
-            errors.emplace_back(message);
-        }
-    });
+    std::vector<std::string>& errors = keepLog(LogPriority::Error);
     std::vector<std::string> sounds;
     for (const auto& entry : std::filesystem::directory_iterator(PIM_SOURCE_DIR "/assets")) {
         if (entry.path().extension() == ".mp3") {
@@ -145,12 +151,7 @@ TEST_F(SdlAudioBackendTest, DamagedFileIsLoggedAndNotPlayed) {
     std::filesystem::copy_file(PIM_SOURCE_DIR "/tests/audio/fixtures/tone.mp3", dir / "tone.mp3",
                                std::filesystem::copy_options::overwrite_existing);
     FileUtils::instance().setResourceRoot(dir.string());
-    std::vector<std::string> errors;
-    setLogSink([&errors](LogPriority priority, std::string_view, std::string_view message) {
-        if (priority >= LogPriority::Error) {
-            errors.emplace_back(message);
-        }
-    });
+    std::vector<std::string>& errors = keepLog(LogPriority::Error);
     audio.playBackgroundMusic("tone.mp3", true);
     for (const char* damaged : {"text.mp3", "truncated.mp3"}) {
         for (bool preloaded : {false, true}) {
@@ -178,12 +179,7 @@ TEST_F(SdlAudioBackendTest, DamagedFileIsLoggedAndNotPlayed) {
 }
 
 TEST_F(SdlAudioBackendTest, ThirtyTwoEffectsSoundAtOnceAndAStoppedOneMakesRoom) {
-    std::vector<std::string> warnings;
-    setLogSink([&warnings](LogPriority priority, std::string_view, std::string_view message) {
-        if (priority >= LogPriority::Warn) {
-            warnings.emplace_back(message);
-        }
-    });
+    std::vector<std::string>& warnings = keepLog(LogPriority::Warn);
     std::vector<unsigned> ids;
     for (int i = 0; i < 32; ++i) {
         ids.push_back(audio.playEffect("tone.mp3", true));
@@ -205,12 +201,7 @@ TEST_F(SdlAudioBackendTest, ThirtyTwoEffectsSoundAtOnceAndAStoppedOneMakesRoom) 
 TEST_F(SdlAudioBackendTest, SoundsPreloadedTogetherOnWorkersAllPlay) {
     // As the game starts: every shipped sound preloaded at once, then played.
     FileUtils::instance().setResourceRoot(PIM_SOURCE_DIR "/assets");
-    std::vector<std::string> errors;
-    setLogSink([&errors](LogPriority priority, std::string_view, std::string_view message) {
-        if (priority >= LogPriority::Error) {
-            errors.emplace_back(message);
-        }
-    });
+    std::vector<std::string>& errors = keepLog(LogPriority::Error);
     const char* music[] = {"BGM_InGame.mp3", "BGM_Result.mp3", "BGM_Title.mp3"};
     const char* effects[] = {"SE_Enter.mp3", "SE_Alarm.mp3", "SE_DoorClose.mp3",         "SE_DoorOpen.mp3",
                              "SE_FootL.mp3", "SE_FootR.mp3", "Jingle_Congratulation.mp3"};

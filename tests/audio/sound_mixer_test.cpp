@@ -21,8 +21,12 @@ std::vector<std::int16_t> mixed(SoundMix& mix, std::size_t count) {
     return out;
 }
 
-EffectVoice voiceOf(const std::vector<std::int16_t>& samples, bool loop = false) {
-    return EffectVoice{&samples, 0, 1, loop, false};
+EffectVoice voiceOf(const DecodedSound& sound, bool loop = false) {
+    return EffectVoice{&sound, 0, 1, loop, false};
+}
+
+DecodedSound mono(std::vector<std::int16_t> samples) {
+    return {std::move(samples), 1};
 }
 
 } // namespace
@@ -40,7 +44,7 @@ TEST(SoundMixer, SumsTheVoicesScaledByTheEffectsVolumeAndClipsTheSum) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.a) + " + " + std::to_string(c.b) + " at " + std::to_string(c.volume));
-        std::vector<std::int16_t> a(2000, c.a), b(2000, c.b);
+        DecodedSound a{std::vector<std::int16_t>(2000, c.a), 2}, b{std::vector<std::int16_t>(2000, c.b), 2};
         SoundMix mix;
         mix.effectsVolume = c.volume;
         mix.voices[0] = voiceOf(a);
@@ -51,11 +55,12 @@ TEST(SoundMixer, SumsTheVoicesScaledByTheEffectsVolumeAndClipsTheSum) {
 }
 
 TEST(SoundMixer, VoicesEndOrLoopAndPausedOnesWaitWhereTheyWere) {
-    const std::vector<std::int16_t> effect = {1, 2, 3, 4, 5, 6};
+    const DecodedSound effect = mono({1, 2, 3, 4, 5, 6});
     SoundMix mix;
+    mix.channels = 1;
     mix.voices[0] = voiceOf(effect);
     EXPECT_EQ(mixed(mix, 10), (std::vector<std::int16_t>{1, 2, 3, 4, 5, 6, 0, 0, 0, 0}));
-    EXPECT_EQ(mix.voices[0].samples, nullptr) << "a finished voice is free again";
+    EXPECT_EQ(mix.voices[0].sound, nullptr) << "a finished voice is free again";
 
     mix.voices[0] = voiceOf(effect, true);
     EXPECT_EQ(mixed(mix, 10), (std::vector<std::int16_t>{1, 2, 3, 4, 5, 6, 1, 2, 3, 4}));
@@ -63,12 +68,26 @@ TEST(SoundMixer, VoicesEndOrLoopAndPausedOnesWaitWhereTheyWere) {
     EXPECT_EQ(mixed(mix, 4), (std::vector<std::int16_t>(4, 0)));
     mix.voices[0].paused = false;
     EXPECT_EQ(mixed(mix, 4), (std::vector<std::int16_t>{5, 6, 1, 2}));
-    EXPECT_EQ(mix.voices[0].samples, &effect) << "a looping voice plays on";
+    EXPECT_EQ(mix.voices[0].sound, &effect) << "a looping voice plays on";
 
-    const std::vector<std::int16_t> empty;
+    const DecodedSound empty = mono({});
     mix.voices[0] = voiceOf(empty, true);
     EXPECT_EQ(mixed(mix, 4), (std::vector<std::int16_t>(4, 0)));
-    EXPECT_EQ(mix.voices[0].samples, nullptr) << "an empty looping effect ends at once";
+    EXPECT_EQ(mix.voices[0].sound, nullptr) << "an empty looping effect ends at once";
+}
+
+TEST(SoundMixer, MonoEffectsPlayOnEveryChannelAndStereoOnesAsTheyAre) {
+    const DecodedSound left = mono({100, 200, 300});
+    const DecodedSound stereo{{10, -10, 20, -20, 30, -30}, 2};
+    SoundMix mix;
+    mix.voices[0] = voiceOf(left);
+    mix.voices[1] = voiceOf(stereo);
+    EXPECT_EQ(mixed(mix, 8), (std::vector<std::int16_t>{110, 90, 220, 180, 330, 270, 0, 0}));
+
+    const DecodedSound sixChannels = mono({7, 8});
+    mix.channels = 6;
+    mix.voices[0] = voiceOf(sixChannels);
+    EXPECT_EQ(mixed(mix, 12), (std::vector<std::int16_t>{7, 7, 7, 7, 7, 7, 8, 8, 8, 8, 8, 8}));
 }
 
 TEST(SoundMixer, MusicPlaysAtItsVolumeUnderTheEffectsUntilItEnds) {
@@ -76,21 +95,24 @@ TEST(SoundMixer, MusicPlaysAtItsVolumeUnderTheEffectsUntilItEnds) {
     ASSERT_TRUE(bytes);
     SoundBytes tone = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
     std::string error;
-    auto alone = decodeSound(tone, {44100, 2}, error);
-    ASSERT_TRUE(alone) << error;
+    // The music alone, as its stream gives it.
+    auto once = SoundStream::open(tone, {44100, 2}, false, error);
+    ASSERT_TRUE(once) << error;
+    std::vector<std::int16_t> alone(4 * 8064); // tone.mp3: 8064 samples, mono at 22050 Hz
+    ASSERT_EQ(once->read(alone.data(), alone.size()), alone.size());
 
     SoundMix mix;
     mix.music = SoundStream::open(tone, {44100, 2}, false, error);
     ASSERT_TRUE(mix.music) << error;
     mix.musicVolume = 0.5f;
-    const std::vector<std::int16_t> effect(100, 1000);
+    const DecodedSound effect{std::vector<std::int16_t>(100, 1000), 2};
     mix.voices[3] = voiceOf(effect);
-    std::vector<std::int16_t> out = mixed(mix, alone->size() + 1000);
-    for (std::size_t i = 0; i < alone->size(); ++i) {
-        int music = ((*alone)[i] * 16384) >> 15;
-        ASSERT_EQ(out[i], music + (i < effect.size() ? 1000 : 0)) << "at " << i;
+    std::vector<std::int16_t> out = mixed(mix, alone.size() + 1000);
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        int music = (alone[i] * 16384) >> 15;
+        ASSERT_EQ(out[i], music + (i < effect.samples.size() ? 1000 : 0)) << "at " << i;
     }
-    EXPECT_EQ(std::vector<std::int16_t>(out.begin() + static_cast<long>(alone->size()), out.end()),
+    EXPECT_EQ(std::vector<std::int16_t>(out.begin() + static_cast<long>(alone.size()), out.end()),
               std::vector<std::int16_t>(1000, 0));
     EXPECT_TRUE(mix.musicEnded);
 
@@ -103,7 +125,7 @@ TEST(SoundMixer, MusicPlaysAtItsVolumeUnderTheEffectsUntilItEnds) {
     EXPECT_EQ(mixed(mix, 1000), std::vector<std::int16_t>(1000, 0));
     mix.musicPaused = false;
     std::vector<std::int16_t> next = mixed(mix, 1000);
-    EXPECT_EQ(first, std::vector<std::int16_t>(alone->begin(), alone->begin() + 1000));
-    EXPECT_EQ(next, std::vector<std::int16_t>(alone->begin() + 1000, alone->begin() + 2000));
+    EXPECT_EQ(first, std::vector<std::int16_t>(alone.begin(), alone.begin() + 1000));
+    EXPECT_EQ(next, std::vector<std::int16_t>(alone.begin() + 1000, alone.begin() + 2000));
     EXPECT_FALSE(mix.musicEnded);
 }

@@ -31,16 +31,17 @@ const std::string kAssets = PIM_SOURCE_DIR "/assets/";
 
 } // namespace
 
-TEST(SoundStream, EffectDecodesToTheOutputFormatAtExactlyItsLength) {
-    // SE_Alarm.mp3 holds 11025 samples, mono at 22050 Hz (the asset tests check each file).
+TEST(SoundStream, EffectDecodesAtTheOutputRateToExactlyItsLength) {
+    // SE_Alarm.mp3 holds 11025 samples, mono at 22050 Hz (the asset tests check each file); mono it
+    // stays, for the mixer to play on both sides.
     struct Case {
         OutputFormat format;
         std::size_t samples;
     };
     const Case cases[] = {
-        {{22050, 1}, 11025},     // the file's own format: passed through
-        {{44100, 2}, 4 * 11025}, // the usual device
-        {{48000, 2}, 2 * 24000}, // a device at 48 kHz
+        {{22050, 1}, 11025}, // the file's own format: passed through
+        {{44100, 2}, 22050}, // the usual device
+        {{48000, 2}, 24000}, // a device at 48 kHz
     };
     SoundBytes alarm = fileBytes(kAssets + "SE_Alarm.mp3");
     std::string error;
@@ -49,22 +50,16 @@ TEST(SoundStream, EffectDecodesToTheOutputFormatAtExactlyItsLength) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.format.rate) + " Hz, " + std::to_string(c.format.channels) +
                      " channels");
-        auto samples = decodeSound(alarm, c.format, error);
-        ASSERT_TRUE(samples) << error;
-        EXPECT_EQ(samples->size(), c.samples);
-        if (c.format.channels == 2) {
-            std::size_t unequal = 0;
-            for (std::size_t i = 0; i + 1 < samples->size(); i += 2) {
-                unequal += (*samples)[i] != (*samples)[i + 1];
-            }
-            EXPECT_EQ(unequal, 0u) << "a mono sound plays the same on both sides";
-        }
+        auto sound = decodeSound(alarm, c.format, error);
+        ASSERT_TRUE(sound) << error;
+        EXPECT_EQ(sound->channels, 1);
+        EXPECT_EQ(sound->samples.size(), c.samples);
         if (c.format.rate == 44100) {
             // Resampled, not shifted: each sample of the file is where it was, nearly unchanged,
             // up to the very end (a converter that kept its last input back would lose it).
             int largest = 0;
-            for (std::size_t i = 0; i < native->size(); ++i) {
-                largest = std::max(largest, std::abs((*native)[i] - (*samples)[4 * i]));
+            for (std::size_t i = 0; i < native->samples.size(); ++i) {
+                largest = std::max(largest, std::abs(native->samples[i] - sound->samples[2 * i]));
             }
             EXPECT_LE(largest, 64);
         }
@@ -72,15 +67,14 @@ TEST(SoundStream, EffectDecodesToTheOutputFormatAtExactlyItsLength) {
 }
 
 TEST(SoundStream, LoopingStreamGoesOnPastTheEndAndOtherwiseStopsThere) {
-    SoundBytes tone = fileBytes(kFixtures + "tone.mp3");
+    SoundBytes tone = fileBytes(kFixtures + "tone.mp3"); // 8064 samples, mono at 22050 Hz
     std::string error;
-    auto once = decodeSound(tone, {44100, 2}, error);
-    ASSERT_TRUE(once) << error;
+    std::vector<std::int16_t> once;
     for (bool loop : {false, true}) {
         SCOPED_TRACE(loop ? "looping" : "once");
         auto stream = SoundStream::open(tone, {44100, 2}, loop, error);
         ASSERT_TRUE(stream) << error;
-        std::vector<std::int16_t> played(once->size() * 3);
+        std::vector<std::int16_t> played(3 * 4 * 8064);
         std::size_t got = 0;
         // Read in blocks of an odd size, as a device's callback might ask.
         while (got < played.size()) {
@@ -92,15 +86,20 @@ TEST(SoundStream, LoopingStreamGoesOnPastTheEndAndOtherwiseStopsThere) {
             }
         }
         if (!loop) {
-            EXPECT_EQ(got, once->size());
-            EXPECT_EQ(std::vector<std::int16_t>(played.begin(), played.begin() + got), *once);
+            ASSERT_EQ(got, 4u * 8064);
+            once.assign(played.begin(), played.begin() + static_cast<long>(got));
+            std::size_t unequal = 0;
+            for (std::size_t i = 0; i < once.size(); i += 2) {
+                unequal += once[i] != once[i + 1];
+            }
+            EXPECT_EQ(unequal, 0u) << "a mono sound plays the same on both sides";
             continue;
         }
         ASSERT_EQ(got, played.size());
         // The third time round is the sound again, sample for sample (it starts and ends quietly,
         // so the resampler's view across the wrap changes nothing).
-        const auto third = played.begin() + 2 * static_cast<long>(once->size());
-        EXPECT_EQ(std::vector<std::int16_t>(third, played.end()), *once);
+        const auto third = played.begin() + 2 * static_cast<long>(once.size());
+        EXPECT_EQ(std::vector<std::int16_t>(third, played.end()), once);
     }
 }
 
@@ -123,12 +122,12 @@ TEST(SoundStream, DamagedFilesGiveAReasonOrWhatCanBeDecoded) {
         {"garbled in the middle", garbled, true},
     };
     std::string error;
-    const std::size_t whole = decodeSound(bytesOf(tone), {22050, 1}, error)->size();
+    const std::size_t whole = decodeSound(bytesOf(tone), {22050, 1}, error)->samples.size();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         error.clear();
-        auto samples = decodeSound(bytesOf(c.bytes), {44100, 2}, error);
-        EXPECT_EQ(samples.has_value(), c.decodes);
+        auto sound = decodeSound(bytesOf(c.bytes), {44100, 2}, error);
+        EXPECT_EQ(sound.has_value(), c.decodes);
         if (!c.decodes) {
             EXPECT_EQ(error, "no MPEG audio frame in it");
             EXPECT_FALSE(SoundStream::open(bytesOf(c.bytes), {44100, 2}, true, error));
@@ -136,8 +135,8 @@ TEST(SoundStream, DamagedFilesGiveAReasonOrWhatCanBeDecoded) {
             // What lies before and after the damage plays; the frames it hit do not.
             auto native = decodeSound(bytesOf(c.bytes), {22050, 1}, error);
             ASSERT_TRUE(native);
-            EXPECT_GT(native->size(), whole / 4);
-            EXPECT_LT(native->size(), whole);
+            EXPECT_GT(native->samples.size(), whole / 4);
+            EXPECT_LT(native->samples.size(), whole);
         }
     }
 }
