@@ -3,7 +3,7 @@
 #include "app/CommonFunction.h"
 #include "app/GameApplication.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/audio/SdlMixerBackend.h"
+#include "engine/audio/SdlAudioBackend.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -22,8 +22,8 @@ namespace {
 constexpr const char* kTag = "APP";
 
 void openAudio() {
-    if (auto mixer = engine::SdlMixerBackend::open()) {
-        engine::AudioEngine::instance().setBackend(std::move(mixer));
+    if (auto output = engine::SdlAudioBackend::open()) {
+        engine::AudioEngine::instance().setBackend(std::move(output));
     } else {
         engine::log(engine::LogPriority::Warn, kTag, "no sound output; playing silently");
     }
@@ -108,16 +108,24 @@ bool GameLauncher::surfaceRecreated(const engine::Size& pixels) {
     return true;
 }
 
+void GameLauncher::endGame() {
+    if (!application_) {
+        return;
+    }
+    engine::Director::instance().end();
+    engine::AutoreleasePool::instance().drain();
+    application_.reset();
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    audio.stopBackgroundMusic();
+    audio.stopAllEffects();
+}
+
 void GameLauncher::shutDown() {
     if (!view_) {
         return;
     }
+    endGame();
     engine::Director& director = engine::Director::instance();
-    if (application_) {
-        director.end();
-        engine::AutoreleasePool::instance().drain();
-        application_.reset();
-    }
     director.setRenderer(nullptr);
     renderer_.reset();
     director.setOpenGLView(nullptr);

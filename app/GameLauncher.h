@@ -70,6 +70,9 @@ public:
     /// could be had.
     bool surfaceRecreated(const engine::Size& pixels);
 
+    /// Ends the game (its scenes leave, the application goes) and stops the sound at once, keeping
+    /// the renderer, the view and the audio output. A host whose process ends next needs no more.
+    void endGame();
     /// Ends the game and gives back what launch() took: the application, the renderer, the view,
     /// the audio output and the platform setting.
     void shutDown();

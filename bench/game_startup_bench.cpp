@@ -202,7 +202,7 @@ int runChild(Probe kind, const std::string& folder) {
     settings.firstRun = [] { return std::make_unique<ProbedGame>(); };
     settings.firstRunShowsTitle = true; // the title's atlas is decoded ahead as `pim` does
     pim::Player player(parsed.options);
-    return player.run(settings);
+    pim::endProcess(player.run(settings, pim::Player::Ending::ProcessEnds)); // as `pim` ends
 }
 
 // --- The parent: runs the children in turn and prints the figures --------------------------------

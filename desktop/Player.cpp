@@ -23,6 +23,18 @@
 #define PIM_ASSETS_DIR "assets"
 #endif
 
+// A process ended by std::_Exit skips the leak sanitizer's exit check, so endProcess runs it.
+#if defined(__SANITIZE_ADDRESS__)
+#define PIM_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PIM_LEAK_CHECKED 1
+#endif
+#endif
+#if PIM_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace pim {
 
 namespace {
@@ -73,7 +85,7 @@ Player::~Player() {
     tearDown();
 }
 
-int Player::run(const LaunchSettings& settings) {
+int Player::run(const LaunchSettings& settings, Ending ending) {
     int status = setUp(settings);
     if (status != 0) {
         tearDown();
@@ -96,7 +108,11 @@ int Player::run(const LaunchSettings& settings) {
     if (!options_.shots.empty() && !failed_) {
         std::printf("pim: the pictures of this run are in %s\n", options_.shots.c_str());
     }
-    tearDown();
+    if (ending == Ending::ProcessEnds) {
+        endForProcessEnd();
+    } else {
+        tearDown();
+    }
     return failed_ ? 1 : diverged_ ? 3 : 0;
 }
 
@@ -254,6 +270,20 @@ void Player::tearDown() {
     closeStore();
 }
 
+void Player::endForProcessEnd() {
+    launcher_.endGame();
+    engine::closeHostLog();
+    closeStore();
+}
+
+void endProcess(int status) {
+    std::fflush(nullptr);
+#if PIM_LEAK_CHECKED
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(status);
+}
+
 bool Player::runFrame() {
     if (autopilot_) {
         for (const engine::ScriptEvent& event : autopilot_->eventsFor(frame_)) {
@@ -319,7 +349,6 @@ void Player::applyScript(bool afterDrawing) {
 
 void Player::applyScriptEvent(const engine::ScriptEvent& event) {
     using Kind = engine::ScriptEvent::Kind;
-    engine::Director& director = engine::Director::instance();
     switch (event.kind) {
     case Kind::Down:
     case Kind::Move:

@@ -34,17 +34,29 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
+    /// How a run ends.
+    enum class Ending {
+        /// Everything the game and the player took is given back; the process may go on.
+        GiveBack,
+        /// The game ends, its values are saved and the sound stops; the GL context, the audio
+        /// device and the libraries' own teardown are left to endProcess(), because the end of the
+        /// process frees them sooner than taking them down one by one would.
+        ProcessEnds,
+    };
+
     /// Runs until the frames are done, the script quits or the window is closed. Returns the exit
     /// status: 0 done, 1 the player or the game could not run (or its values could not be saved),
     /// 2 unusable input (script, files), 3 the state differed from a state hash of the script (the
     /// run went otherwise than recorded).
-    int run(const LaunchSettings& settings);
+    int run(const LaunchSettings& settings, Ending ending = Ending::GiveBack);
 
 private:
     enum class TouchPhase { Begin, Move, End, Cancel };
 
     int setUp(const LaunchSettings& settings);
     void tearDown();
+    /// What Ending::ProcessEnds does instead of tearDown().
+    void endForProcessEnd();
     /// Says on stderr what of the script looks wrong or will not run.
     void reportScriptWarnings() const;
     /// Opens the saved data; false (said on stderr) when another player owns the directory.
@@ -103,5 +115,9 @@ private:
     double paceStart_ = 0;
     long paceFrames_ = 0;
 };
+
+/// Ends the process with `status` once a run has ended with Ending::ProcessEnds: standard output
+/// is flushed, and a sanitizer build checks for leaks as a normal exit would.
+[[noreturn]] void endProcess(int status);
 
 } // namespace pim

@@ -25,5 +25,5 @@ int main(int argc, char** argv) {
     static DesktopHostBridge bridge;
     setDesktopHostBridge(&bridge);
     pim::Player player(parsed.options);
-    return player.run(pim::launchSettingsFor(parsed.options));
+    pim::endProcess(player.run(pim::launchSettingsFor(parsed.options), pim::Player::Ending::ProcessEnds));
 }

@@ -363,6 +363,7 @@ void HelloWorld::gameEnd(bool cleared) {
         return;
     }
     isGameOver = true;
+    ClearLayer::loadSheetAhead(); // the result screen follows in a second
     if (engine::Menu* menu = pauseButtonMenu()) {
         menu->setEnabled(false);
     }

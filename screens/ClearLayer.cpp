@@ -15,6 +15,7 @@
 #include "engine/base/String.h"
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Menu.h"
@@ -68,8 +69,19 @@ ClearLayer* ClearLayer::createWithResult(_GameMode mode, float seconds, bool cle
     return engine::createAutoreleased<ClearLayer>(&ClearLayer::initWithResult, mode, seconds, cleared);
 }
 
+void ClearLayer::loadSheetAhead() {
+    engine::SpriteFrameCache::instance().addSpriteFramesWithFile(kSheet, engine::TextureLoading::DecodedAhead);
+}
+
 ClearLayer::ClearLayer() {
-    engine::SpriteFrameCache::instance().addSpriteFramesWithFile(kSheet);
+    // Mostly loaded already since the run ended (loadSheetAhead); what is not in GL yet goes there
+    // in spare time or when first drawn. Its 9 MB decoded and uploaded here at once held this frame
+    // for 25-50 ms.
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
+    frames.addSpriteFramesWithFile(kSheet, engine::TextureLoading::DecodedAhead);
+    if (engine::SpriteFrame* back = frames.spriteFrameByName("ending_back.png")) {
+        sheetTexture = back->getTexture();
+    }
 }
 
 ClearLayer::~ClearLayer() {
@@ -78,6 +90,10 @@ ClearLayer::~ClearLayer() {
     bestLabel = nullptr;
     bestPtLabel = nullptr;
     engine::SpriteFrameCache::instance().removeSpriteFramesFromFile(kSheet);
+    // Nothing else draws the sheet: its texture leaves GL with the screen's sprites.
+    if (sheetTexture) {
+        engine::TextureCache::instance().removeTexture(sheetTexture);
+    }
 }
 
 bool ClearLayer::initWithResult(_GameMode mode, float seconds, bool clearedRun) {

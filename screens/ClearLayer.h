@@ -9,12 +9,13 @@
 
 namespace engine {
 class Scene;
+class Texture2D;
 }
 
 /// The layer of the result screen after every run: a cleared run's time, the mode's best times and
 /// the new-record mark, or the game-over image of a lost run; back to the title, on with a lost
 /// run, share, more apps. Constructing it loads the result's sprite sheet; destroying it removes
-/// that sheet's frames again.
+/// that sheet's frames and its texture again.
 class ClearLayer : public engine::Layer {
 public:
     /// Tags of the children other code looks up.
@@ -39,6 +40,10 @@ public:
     static engine::Scene* sceneWithResult(_GameMode mode, float seconds, bool cleared);
     /// A new result layer, or null when it cannot be initialised (autoreleased).
     static ClearLayer* createWithResult(_GameMode mode, float seconds, bool cleared);
+
+    /// Puts the result screen's sheet in the frame cache for a result screen that comes soon (the
+    /// run has ended): it decodes on a worker and goes to GL in the frames' spare time.
+    static void loadSheetAhead();
 
     ClearLayer();
     ~ClearLayer() override;
@@ -79,6 +84,9 @@ public:
     void moreApps2Touched();
 
 private:
+    /// The texture of the result's sheet, which only this screen draws (null when it is missing).
+    engine::Texture2D* sheetTexture = nullptr;
+
     struct TimeBlockStyle {
         float digitsSize;
         float unitSize;

@@ -7,7 +7,7 @@ preset=${1:-release}
 
 packages=(
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-    libsdl2-dev libsdl2-mixer-dev libfreetype-dev
+    libsdl2-dev libmpg123-dev libfreetype-dev
     libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libgl1-mesa-dri
     libpugixml-dev libpng-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "engine/audio/Mp3Decoder.h"
 #include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/String.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextRasterizer.h"
@@ -253,13 +253,6 @@ TEST_F(AssetsTest, RoomArtHasTheSizesTheRoomsUse) {
 }
 
 TEST_F(AssetsTest, EverySoundDecodes) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
-    int rate = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
     struct Sound {
         const char* file;
         double minSeconds, maxSeconds;
@@ -271,15 +264,23 @@ TEST_F(AssetsTest, EverySoundDecodes) {
                             {"SE_FootR.mp3", 0.02, 0.3},    {"Jingle_Congratulation.mp3", 1, 5}};
     for (const auto& s : sounds) {
         SCOPED_TRACE(s.file);
-        Mix_Chunk* chunk = Mix_LoadWAV((kAssets + "/" + s.file).c_str());
-        ASSERT_NE(chunk, nullptr) << Mix_GetError();
-        const double seconds = static_cast<double>(chunk->alen) / (rate * channels * 2);
+        auto bytes = engine::FileUtils::readFile(kAssets + "/" + s.file);
+        ASSERT_TRUE(bytes);
+        std::string error;
+        auto decoder = engine::Mp3Decoder::open(
+            std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), error);
+        ASSERT_NE(decoder, nullptr) << error;
+        EXPECT_EQ(decoder->rate(), 22050);
+        EXPECT_EQ(decoder->channels(), 1);
+        std::vector<std::int16_t> block(4096);
+        std::size_t samples = 0;
+        while (std::size_t got = decoder->read(block.data(), block.size())) {
+            samples += got;
+        }
+        const double seconds = static_cast<double>(samples) / 22050;
         EXPECT_GE(seconds, s.minSeconds);
         EXPECT_LE(seconds, s.maxSeconds);
-        Mix_FreeChunk(chunk);
     }
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 TEST_F(AssetsTest, FontIsTrueTypeWithEveryGlyphTheLabelsShow) {

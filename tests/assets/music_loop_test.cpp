@@ -1,20 +1,19 @@
-// The music loops sample-exactly as the game plays it. SDL_mixer, decoding through mpg123 as the
-// desktop player links them, must turn each track into exactly its loop: the encoder's delay and
-// padding are recorded in the file and taken off, so the last sample of the loop runs on into the
-// first with no quiet gap and no jump, and a looping play goes from one to the other.
+// The music loops sample-exactly as the game plays it. Decoded through mpg123 as the game decodes
+// it, each track must give exactly its loop: the encoder's delay and padding are recorded in the file
+// and taken off, so the last sample of the loop runs on into the first with no quiet gap and no jump,
+// and a looping play goes from one to the other.
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
+
+#include "engine/audio/SoundMixer.h"
+#include "engine/audio/SoundStream.h"
+#include "engine/base/FileUtils.h"
 
 namespace {
 
@@ -44,45 +43,24 @@ std::size_t longestQuietRun(const std::vector<std::int16_t>& x, long from, long 
     return longest;
 }
 
-class MusicLoopTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
-        ASSERT_NE(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3, 0) << Mix_GetError();
-        // The tracks' own rate and channel count, so nothing is resampled.
-        ASSERT_EQ(Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
-        int rate = 0;
-        Uint16 format = 0;
-        int channels = 0;
-        Mix_QuerySpec(&rate, &format, &channels);
-        ASSERT_EQ(rate, kRate);
-        ASSERT_EQ(channels, 1);
-        ASSERT_EQ(format, AUDIO_S16SYS);
-        opened = true;
-    }
-    void TearDown() override {
-        if (opened)
-            Mix_CloseAudio();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+// The tracks' own rate and channel count, so nothing is resampled.
+const engine::OutputFormat kNative{kRate, 1};
 
-    static std::vector<std::int16_t> decode(const std::string& file) {
-        Mix_Chunk* chunk = Mix_LoadWAV((kAssets + "/" + file).c_str());
-        EXPECT_NE(chunk, nullptr) << Mix_GetError();
-        if (!chunk)
-            return {};
-        std::vector<std::int16_t> out(chunk->alen / sizeof(std::int16_t));
-        std::memcpy(out.data(), chunk->abuf, out.size() * sizeof(std::int16_t));
-        Mix_FreeChunk(chunk);
-        return out;
-    }
+engine::SoundBytes readAsset(const std::string& file) {
+    auto bytes = engine::FileUtils::readFile(kAssets + "/" + file);
+    EXPECT_TRUE(bytes) << file;
+    return std::make_shared<const std::vector<std::uint8_t>>(bytes ? std::move(*bytes)
+                                                                   : std::vector<std::uint8_t>{});
+}
 
-    bool opened = false;
-};
+std::vector<std::int16_t> decode(const std::string& file) {
+    std::string error;
+    auto samples = engine::decodeSound(readAsset(file), kNative, error);
+    EXPECT_TRUE(samples) << error;
+    return samples ? std::move(samples->samples) : std::vector<std::int16_t>{};
+}
 
-TEST_F(MusicLoopTest, EachTrackDecodesToExactlyItsLoopAndRunsOnAtTheSeam) {
+TEST(MusicLoop, EachTrackDecodesToExactlyItsLoopAndRunsOnAtTheSeam) {
     for (const auto& loop : kLoops) {
         SCOPED_TRACE(loop.file);
         const auto x = decode(loop.file);
@@ -111,72 +89,28 @@ TEST_F(MusicLoopTest, EachTrackDecodesToExactlyItsLoopAndRunsOnAtTheSeam) {
     }
 }
 
-// What the mixer sends to the device, from the moment `recording` is set.
-struct Capture {
-    std::mutex lock;
-    std::vector<std::int16_t> samples;
-    std::atomic<bool> recording{false};
-    std::size_t wanted = 0;
-};
-
-void capture(void* user, Uint8* stream, int len) {
-    auto* c = static_cast<Capture*>(user);
-    if (!c->recording)
-        return;
-    std::lock_guard<std::mutex> hold(c->lock);
-    const auto* s = reinterpret_cast<const std::int16_t*>(stream);
-    const std::size_t count = static_cast<std::size_t>(len) / sizeof(std::int16_t);
-    if (c->samples.size() < c->wanted)
-        c->samples.insert(c->samples.end(), s, s + count);
-}
-
-TEST_F(MusicLoopTest, LoopingPlayGoesFromTheLastSampleToTheFirst) {
+TEST(MusicLoop, LoopingPlayGoesFromTheLastSampleToTheFirst) {
     for (const auto& loop : kLoops) {
         SCOPED_TRACE(loop.file);
         const auto x = decode(loop.file);
         ASSERT_EQ(x.size(), loop.samples);
-        Mix_Music* music = Mix_LoadMUS((kAssets + "/" + loop.file).c_str());
-        ASSERT_NE(music, nullptr) << Mix_GetError();
-        Capture c;
-        c.wanted = kRate * 3 / 2;
-        Mix_SetPostMix(capture, &c);
-        ASSERT_EQ(Mix_PlayMusic(music, -1), 0) << Mix_GetError();
-        // Half a second before the end, so the wrap comes soon. Right after this seek mpg123 may
-        // report the bit reservoir it lacks; the comparison starts a quarter second later.
-        ASSERT_EQ(Mix_SetMusicPosition(static_cast<double>(loop.samples - kRate / 2) / kRate), 0)
-            << Mix_GetError();
-        c.recording = true;
-        // The dummy device plays in real time; give up long after the 1.5 s should have come.
-        for (int waited = 0; waited < 60000; waited += 10) {
-            {
-                std::lock_guard<std::mutex> hold(c.lock);
-                if (c.samples.size() >= c.wanted)
-                    break;
-            }
-            SDL_Delay(10);
-        }
-        Mix_HaltMusic();
-        Mix_SetPostMix(nullptr, nullptr);
-        Mix_FreeMusic(music);
-        std::lock_guard<std::mutex> hold(c.lock);
-        ASSERT_GE(c.samples.size(), c.wanted) << "the mixer did not play";
-        // The played stream holds the loop's last quarter second followed at once by its first
-        // half second. Find the quarter second in it, then compare sample by sample.
-        const std::size_t tail = kRate / 4;
-        const std::size_t head = kRate / 2;
-        const auto from = x.end() - static_cast<long>(tail);
-        const auto found = std::search(c.samples.begin(), c.samples.end(), from, from + 256);
-        ASSERT_NE(found, c.samples.end()) << "the loop's end was never played";
-        const std::size_t at = static_cast<std::size_t>(found - c.samples.begin());
-        ASSERT_GE(c.samples.size(), at + tail + head);
-        std::vector<std::int16_t> want(from, x.end());
-        want.insert(want.end(), x.begin(), x.begin() + static_cast<long>(head));
-        const std::vector<std::int16_t> got(c.samples.begin() + static_cast<long>(at),
-                                            c.samples.begin() + static_cast<long>(at + tail + head));
-        const auto differ = std::mismatch(got.begin(), got.end(), want.begin());
-        EXPECT_EQ(differ.first, got.end())
-            << "played stream leaves the loop "
-            << static_cast<long>(differ.first - got.begin()) - static_cast<long>(tail)
+        // The music as the device's callback mixes it, played up to half a second before the end.
+        engine::SoundMix mix;
+        mix.channels = 1;
+        std::string error;
+        mix.music = engine::SoundStream::open(readAsset(loop.file), kNative, true, error);
+        ASSERT_TRUE(mix.music) << error;
+        std::vector<std::int16_t> skipped(loop.samples - kRate / 2);
+        engine::mixSound(mix, skipped.data(), skipped.size());
+        std::vector<std::int16_t> played(kRate * 3 / 2);
+        engine::mixSound(mix, played.data(), played.size());
+        EXPECT_FALSE(mix.musicEnded);
+        // What was played is the loop's last half second followed at once by its first second.
+        std::vector<std::int16_t> want(x.end() - kRate / 2, x.end());
+        want.insert(want.end(), x.begin(), x.begin() + kRate);
+        const auto differ = std::mismatch(played.begin(), played.end(), want.begin());
+        EXPECT_EQ(differ.first, played.end())
+            << "the play leaves the loop " << static_cast<long>(differ.first - played.begin()) - kRate / 2
             << " samples after the wrap";
     }
 }

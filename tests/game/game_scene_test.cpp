@@ -12,8 +12,11 @@
 
 #include "ScreenFixture.h"
 #include "engine/director/Transition.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "play/HelloWorld.h"
 #include "save/PrivateUserDefault.h"
 #include "screens/ClearLayer.h"
@@ -238,6 +241,28 @@ TEST_F(GameScene, ACaptureTouchesNoBestTimeAndASecondEndChangesNothing) {
     EXPECT_NE(result->getChildByTag(ClearLayer::kGameOverTag), nullptr) << "the lost run's screen";
     EXPECT_EQ(bestTimes(), (std::vector<float>{10, 12, 0}));
     EXPECT_FALSE(hostReceived("rankingReportScore"));
+}
+
+TEST_F(GameScene, TheResultsSheetLoadsFromTheRunsEndAndLeavesGLWithTheResultScreen) {
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
+    HelloWorld* game = open();
+    game->gameStart();
+    EXPECT_EQ(frames.spriteFrameByName("ending_back.png"), nullptr) << "not while the run goes on";
+    game->gameEnd(false);
+    engine::SpriteFrame* back = frames.spriteFrameByName("ending_back.png");
+    ASSERT_NE(back, nullptr) << "in the cache a second before the result screen";
+    engine::Texture2D* sheet = back->getTexture();
+    EXPECT_TRUE(sheet->isDecodeStarted());
+    std::string path = sheet->getSourcePath();
+    step(1.5);
+    ClearLayer* result = screen<ClearLayer>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(frames.spriteFrameByName("ending_back.png"), back) << "the same frames, not read again";
+    tap(result->getChildByTag(ClearLayer::kBottomMenuTag)->getChildren().at(0)); // to the title
+    step(0.9);
+    ASSERT_NE(screen<TitleLayer>(), nullptr);
+    EXPECT_EQ(frames.spriteFrameByName("ending_back.png"), nullptr);
+    EXPECT_EQ(engine::TextureCache::instance().textureForPath(path), nullptr) << "out of GL";
 }
 
 TEST_F(GameScene, GoingToTheBackgroundPausesOnlyARunInProgress) {

@@ -63,12 +63,12 @@ Where to change what: \`tools/assets/art/\` (pictures), \`tools/assets/rooms.js\
 
 Every sound is a mono MP3 at 22 050 Hz, encoded by lame in average-bitrate
 mode, which writes the LAME header frame with the encoder delay and padding.
-With them mpg123, the decoder of SDL_mixer as the game links it, returns
-exactly the samples that were encoded: the three music tracks, each eight bars,
-loop sample-exactly (no silence at the wrap), and effects start at once.
+With them mpg123, the decoder the game links, returns exactly the samples
+that were encoded: the three music tracks, each eight bars, loop sample-exactly
+(no silence at the wrap), and effects start at once.
 \`tools/assets/sounds.js\` decodes every file again with mpg123 and stops if one
-comes back longer or shorter; the assets tests play the loops through
-SDL_mixer across the wrap.
+comes back longer or shorter; the assets tests play the loops through the
+game's mixer across the wrap.
 
 Loudness (ITU-R BS.1770-4 integrated loudness with its gating, measured on the
 file's one channel, so a stereo meter reads 3 LU more for a mono file played on
