@@ -1,18 +1,18 @@
 # The release build's optimisation. libpim.so ships inside the app, so it is built for size (-Os and
-# link-time optimisation), except the code that runs every frame, every touch or every room build,
-# which is built for speed (-O2; GCC keeps each object's level through link-time optimisation).
+# link-time optimisation), except the code that runs every frame, every touch, every room build or
+# every buffer of the audio thread, which is built for speed (-O2; GCC keeps each object's level through link-time optimisation).
 # Tests and benchmarks link the same libraries, so what bench/ measures is what ships: stage_bench
 # (room build, room update), render_bench, actions_bench and touch_bench print it against their limits.
 set(PIM_SPEED_SOURCES
     engine/actions/*.cpp
+    engine/audio/SoundMixer.cpp engine/audio/SoundStream.cpp
     engine/base/Array.cpp engine/base/AutoreleasePool.cpp engine/base/Dictionary.cpp engine/base/Geometry.cpp
     engine/base/Ref.cpp engine/base/String.cpp engine/base/WholeFile.cpp
     engine/director/Director.cpp engine/director/Scheduler.cpp engine/director/TouchDispatcher.cpp
     engine/render/GLRenderer.cpp engine/render/GLStateCache.cpp
-    engine/scene/Menu.cpp engine/scene/Node.cpp engine/scene/Sprite.cpp engine/scene/SpriteFrameCache.cpp
-    engine/scene/SpriteFrameQuad.cpp
-    engine/storage/PlistDocument.cpp engine/storage/PlistReader.cpp
-    stage/*.cpp stage/definition/*.cpp)
+    engine/scene/Menu.cpp engine/scene/Node.cpp engine/scene/Sprite.cpp engine/scene/SpriteFrameQuad.cpp
+    engine/storage/PlistReader.cpp
+    stage/*.cpp stage/definition/StageGeometry.cpp)
 
 foreach(language IN ITEMS C CXX)
     string(REGEX REPLACE "-O[0-9s]" "-Os" CMAKE_${language}_FLAGS_RELEASE "${CMAKE_${language}_FLAGS_RELEASE}")
