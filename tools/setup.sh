@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian 12) and configures + builds one preset.
-# Usage: tools/setup.sh [debug|asan|release]   (default: release)
+# Installs what the build needs (Debian 12) and configures + builds one preset, whole or only the
+# targets named after it.
+# Usage: tools/setup.sh [debug|asan|release] [target...]   (default: release, every target)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-release}
+targets=("${@:2}")
 
 packages=(
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
@@ -33,4 +35,8 @@ if [ -z "${JAVA_HOME:-}" ] && [ -d /usr/lib/jvm/java-17-openjdk-amd64 ]; then
 fi
 
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j"${PIM_JOBS:-$(nproc)}"
+build=(cmake --build --preset "$preset" -j"${PIM_JOBS:-$(nproc)}")
+if ((${#targets[@]})); then
+    build+=(--target "${targets[@]}")
+fi
+"${build[@]}"
