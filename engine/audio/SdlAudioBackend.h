@@ -45,8 +45,6 @@ public:
 
     /// True while the effect of that id still plays (paused counts as playing).
     bool isEffectPlaying(unsigned id) const;
-    /// The format the device plays and effects are decoded to.
-    OutputFormat getOutputFormat() const { return format_; }
     /// The device's period: closing the device waits for about one of them.
     double getPeriodSeconds() const { return periodSeconds_; }
 
