@@ -96,6 +96,12 @@ void premultiplyAlpha(Image& image) {
     if (image.premultipliedAlpha) {
         return;
     }
+    // c * a / 255 rounded, without a division: the release build makes this file for size, where a
+    // division by a constant stays a division, and an atlas has millions of pixels.
+    auto scale = [](unsigned c, unsigned a) {
+        unsigned t = c * a + 128;
+        return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+    };
     std::uint8_t* p = image.rgba.data();
     std::uint8_t* end = p + image.rgba.size();
     for (; p < end; p += 4) {
@@ -103,9 +109,9 @@ void premultiplyAlpha(Image& image) {
         if (a == 255) {
             continue;
         }
-        p[0] = static_cast<std::uint8_t>((p[0] * a + 127) / 255);
-        p[1] = static_cast<std::uint8_t>((p[1] * a + 127) / 255);
-        p[2] = static_cast<std::uint8_t>((p[2] * a + 127) / 255);
+        p[0] = scale(p[0], a);
+        p[1] = scale(p[1], a);
+        p[2] = scale(p[2], a);
     }
     image.premultipliedAlpha = true;
 }
