@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace engine {
 
@@ -10,6 +11,17 @@ namespace {
 
 // Samples decoded at a time: one MPEG frame of stereo audio.
 constexpr std::size_t kDecodeBlock = 2 * 1152;
+
+// SDL chooses its sample converters when the first conversion is set up, without a lock: a thread
+// setting up its first stream while another does can find them not chosen yet ("No conversion from
+// source format to float available"). So the first conversion is set up alone, once.
+void chooseConvertersOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        SDL_AudioCVT conversion;
+        SDL_BuildAudioCVT(&conversion, AUDIO_S16SYS, 1, 22050, AUDIO_S16SYS, 2, 44100);
+    });
+}
 
 } // namespace
 
@@ -23,6 +35,7 @@ std::unique_ptr<SoundStream> SoundStream::open(std::unique_ptr<Mp3Decoder> decod
     if (!decoder) {
         return nullptr;
     }
+    chooseConvertersOnce();
     std::unique_ptr<SoundStream> stream(new SoundStream);
     stream->decoder_ = std::move(decoder);
     stream->converter_ = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(stream->decoder_->channels()),
