@@ -147,17 +147,6 @@ bool Player::openStore(const GamePaths& paths) {
     return true;
 }
 
-void Player::closeStore() {
-    engine::UserDefault& store = engine::UserDefault::instance();
-    if (!store.isOpen()) {
-        return;
-    }
-    std::string problem = store.saveProblem();
-    if (!store.close()) {
-        std::fprintf(stderr, "pim: values of this run could not be saved: %s\n", problem.c_str());
-        failed_ = true;
-    }
-}
 
 int Player::setUp(const LaunchSettings& settings) {
     if (!options_.input.empty()) {
@@ -274,6 +263,21 @@ void Player::endForProcessEnd() {
     launcher_.endGame();
     engine::closeHostLog();
     closeStore();
+}
+
+void Player::closeStore() {
+    engine::UserDefault& store = engine::UserDefault::instance();
+    if (store.isOpen()) {
+        std::string problem = store.saveProblem();
+        if (!store.close()) {
+            std::fprintf(stderr, "pim: values of this run could not be saved: %s\n", problem.c_str());
+            failed_ = true;
+        }
+    }
+    if (options_.dataDirIsTemporary) {
+        std::error_code ignored;
+        std::filesystem::remove_all(options_.dataDir, ignored);
+    }
 }
 
 void endProcess(int status) {

@@ -61,7 +61,8 @@ private:
     void reportScriptWarnings() const;
     /// Opens the saved data; false (said on stderr) when another player owns the directory.
     bool openStore(const GamePaths& paths);
-    /// Closes the saved data; values that could not be saved make the run fail.
+    /// Closes the saved data; values that could not be saved make the run fail. A data directory
+    /// made for the run is removed.
     void closeStore();
     bool openView();
     /// Runs one frame; false when the run is over.

@@ -1,7 +1,10 @@
 #include "desktop/PlayerOptions.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "engine/platform/desktop/InputScript.h"
@@ -133,6 +136,29 @@ std::string replaysDirectory() {
     return PIM_REPLAYS_DIR;
 }
 
+namespace {
+
+std::string giveDataOfItsOwn(PlayerOptions& options) {
+    if (!options.dataDir.empty()) {
+        return {};
+    }
+    std::error_code error;
+    std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (error) {
+        return "no directory for the run's saved data: " + error.message();
+    }
+    std::string made = (base / "pim-run-XXXXXX").string();
+    if (mkdtemp(made.data()) == nullptr) {
+        return "cannot make a directory for the run's saved data in " + base.string() + ": " +
+               std::strerror(errno);
+    }
+    options.dataDir = made;
+    options.dataDirIsTemporary = true;
+    return {};
+}
+
+} // namespace
+
 std::string resolveReplayOptions(PlayerOptions& options) {
     if (options.record.empty() && options.replay.empty() && !options.demo) {
         return {};
@@ -144,7 +170,7 @@ std::string resolveReplayOptions(PlayerOptions& options) {
         options.replay = replaysDirectory() + "/" + std::string(options.device.name) + "/full-run.replay";
     }
     if (options.replay.empty()) {
-        return {};
+        return giveDataOfItsOwn(options);
     }
     engine::InputScript script = engine::InputScript::load(options.replay);
     if (!script.ok()) {
@@ -178,7 +204,7 @@ std::string resolveReplayOptions(PlayerOptions& options) {
     options.device = *device;
     options.seed = header.seed;
     options.input = options.replay;
-    return {};
+    return giveDataOfItsOwn(options);
 }
 
 std::string playerUsage() {

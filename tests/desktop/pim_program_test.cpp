@@ -515,6 +515,30 @@ TEST_F(PimProgramTest, TheFullRunsPlayThroughTheTowerAsRecorded) {
     EXPECT_NE(std::filesystem::directory_iterator(path("shots")), std::filesystem::directory_iterator());
 }
 
+TEST_F(PimProgramTest, TheDemoPlaysOnSavedDataOfItsOwnAndLeavesThePlayersAlone) {
+    // The player's own data has best times (the result screen differs with them) and a run to
+    // continue; the demo must go as recorded, every time, and change none of it.
+    std::filesystem::create_directories(path("home/pim"));
+    std::filesystem::create_directories(path("tmp"));
+    const std::string own = path("home/pim/UserDefault.plist");
+    std::ofstream(own) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                          "\t<key>Pim_BestScore_Point_1</key>\n\t<real>61.5</real>\n"
+                          "\t<key>Pim_CLEAR_ROOM_NUMBER</key>\n\t<integer>4</integer>\n</dict>\n</plist>\n";
+    const std::string before = readText(own);
+    for (int time = 1; time <= 2; ++time) {
+        Finished run = runProgram({PIM_PLAYER_BINARY, "--headless", "--demo"},
+                                  {"SDL_AUDIODRIVER=dummy", "GALLIUM_NOOP=1", "XDG_DATA_HOME=" + path("home"),
+                                   "TMPDIR=" + path("tmp")},
+                                  path("output.txt"));
+        ASSERT_EQ(run.status, 0) << "run " << time << "\n"
+                                 << run.output.substr(run.output.size() - std::min<std::size_t>(run.output.size(), 600));
+        EXPECT_NE(run.output.find("every state as recorded"), std::string::npos);
+    }
+    EXPECT_EQ(readText(own), before);
+    EXPECT_FALSE(std::filesystem::exists(path("home/pim/UserDefault.plist.lock")));
+    EXPECT_TRUE(std::filesystem::is_empty(path("tmp"))) << "the demo's own data left behind";
+}
+
 // Each room's committed replay (a run begun in that room with --room, played by its plan until the
 // next room has scrolled in) goes through the real game as recorded and leaves the room saved as
 // cleared (room 15 ends the run: nothing left to continue).
