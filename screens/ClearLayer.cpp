@@ -77,9 +77,8 @@ ClearLayer::ClearLayer() {
     // Mostly loaded already since the run ended (loadSheetAhead); what is not in GL yet goes there
     // in spare time or when first drawn. Its 9 MB decoded and uploaded here at once held this frame
     // for 25-50 ms.
-    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
-    frames.addSpriteFramesWithFile(kSheet, engine::TextureLoading::DecodedAhead);
-    if (engine::SpriteFrame* back = frames.spriteFrameByName("ending_back.png")) {
+    loadSheetAhead();
+    if (engine::SpriteFrame* back = engine::SpriteFrameCache::instance().spriteFrameByName("ending_back.png")) {
         sheetTexture = back->getTexture();
     }
 }
