@@ -28,22 +28,25 @@ add_library(pim_game STATIC ${PIM_GAME_SOURCES})
 target_include_directories(pim_game PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(pim_game PUBLIC pim_engine pim_stage_definition)
 
-add_library(pim_host_natives OBJECT ${CMAKE_SOURCE_DIR}/app/HostEntryPoints.cpp)
-target_link_libraries(pim_host_natives PUBLIC pim_game)
+# A browser has no use for the JNI library: the web player links the game itself.
+if(NOT EMSCRIPTEN)
+    add_library(pim_host_natives OBJECT ${CMAKE_SOURCE_DIR}/app/HostEntryPoints.cpp)
+    target_link_libraries(pim_host_natives PUBLIC pim_game)
 
-# libpim.so: everything a host needs; the whole game and engine go in, and only the host contract
-# (JNI_OnLoad, the renderer's natives, the C request functions) comes out. Sections nothing in the
-# contract reaches are dropped.
-add_library(pim SHARED $<TARGET_OBJECTS:pim_host_natives>)
-target_link_libraries(pim PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,pim_game>)
-# The engine goes in whole as well (pim_game already names it as a plain dependency, so it is added
-# as a linker option rather than a second time as a library).
-target_link_options(pim PRIVATE LINKER:--whole-archive $<TARGET_FILE:pim_engine> $<TARGET_FILE:pim_engine_core>
-                    $<TARGET_FILE:pim_stage_definition>
-                    LINKER:--no-whole-archive)
-set(PIM_EXPORT_MAP ${CMAKE_SOURCE_DIR}/app/libpim.map)
-target_link_options(pim PRIVATE LINKER:--gc-sections LINKER:--version-script=${PIM_EXPORT_MAP})
-set_target_properties(pim PROPERTIES LINK_DEPENDS ${PIM_EXPORT_MAP})
+    # libpim.so: everything a host needs; the whole game and engine go in, and only the host contract
+    # (JNI_OnLoad, the renderer's natives, the C request functions) comes out. Sections nothing in the
+    # contract reaches are dropped.
+    add_library(pim SHARED $<TARGET_OBJECTS:pim_host_natives>)
+    target_link_libraries(pim PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,pim_game>)
+    # The engine goes in whole as well (pim_game already names it as a plain dependency, so it is added
+    # as a linker option rather than a second time as a library).
+    target_link_options(pim PRIVATE LINKER:--whole-archive $<TARGET_FILE:pim_engine> $<TARGET_FILE:pim_engine_core>
+                        $<TARGET_FILE:pim_stage_definition>
+                        LINKER:--no-whole-archive)
+    set(PIM_EXPORT_MAP ${CMAKE_SOURCE_DIR}/app/libpim.map)
+    target_link_options(pim PRIVATE LINKER:--gc-sections LINKER:--version-script=${PIM_EXPORT_MAP})
+    set_target_properties(pim PROPERTIES LINK_DEPENDS ${PIM_EXPORT_MAP})
+endif()
 
 if(PIM_BUILD_TESTS)
     # The game folders stay on the engine's public side (cmake/GameIncludes.cmake says what that is).

@@ -62,11 +62,18 @@ std::optional<Image> loadPngFileQuietly(const std::string& path, std::string& er
 }
 
 std::future<DecodedImage> decodePngFileAhead(const std::string& path) {
-    return std::async(std::launch::async, [path] {
+    auto decode = [path] {
         DecodedImage decoded;
         decoded.image = loadPngFileQuietly(path, decoded.error);
         return decoded;
-    });
+    };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser page built without threads has no thread to decode on: the image decodes when it
+    // is wanted.
+    return std::async(std::launch::deferred, decode);
+#else
+    return std::async(std::launch::async, decode);
+#endif
 }
 
 bool readPngSize(const std::string& path, int& width, int& height, std::string& error) {

@@ -473,6 +473,9 @@ bool UserDefault::flush() {
     failing_ = false;
     saveProblem_.clear();
     dirty_ = false;
+    if (savedHandler_) {
+        savedHandler_(directory_);
+    }
     return true;
 }
 

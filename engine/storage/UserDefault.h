@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -80,6 +81,12 @@ public:
     /// that does not write its file logs that once.
     bool flush();
 
+    /// Called with the data directory after every flush that wrote the file (a browser copies the
+    /// directory to its persistent storage then); null for none.
+    void setSavedHandler(std::function<void(const std::string& directory)> handler) {
+        savedHandler_ = std::move(handler);
+    }
+
     Access access() const { return access_; }
     /// After OwnedElsewhere: the id of the process that owns the data directory (0 when unknown).
     long ownerProcess() const { return owner_; }
@@ -120,6 +127,7 @@ private:
     bool failing_ = false; ///< the last flush failed (its run of failures is logged)
     bool open_ = false;
     bool dirty_ = false;
+    std::function<void(const std::string&)> savedHandler_;
 };
 
 } // namespace engine

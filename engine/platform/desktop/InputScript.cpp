@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -84,10 +85,26 @@ std::optional<double> parseNumber(std::string_view word) {
     if (!word.empty() && word.front() == '+') {
         ++first;
     }
+#if defined(__cpp_lib_to_chars)
     auto [end, status] = std::from_chars(first, word.data() + word.size(), value);
     if (status != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) {
         return std::nullopt;
     }
+#else
+    // This C++ library reads no floating-point numbers with from_chars (the web build's): strtod
+    // reads the same decimal forms once whatever else it takes (hex, spaces, a second sign) is
+    // ruled out.
+    std::string text(first, word.data() + word.size());
+    if (text.empty() || text.front() == '+' || text.find_first_not_of("0123456789.eE+-") != std::string::npos) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+#endif
     return value;
 }
 
