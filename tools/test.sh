@@ -13,5 +13,12 @@ if [ "$preset" != release ]; then
 fi
 # A short run of the libFuzzer targets (clang build of engine/base + engine/storage only).
 tools/fuzz.sh "${PIM_FUZZ_SECONDS:-20}"
+# The web build in a headless browser (its failure is reported after the test runner's summary).
+web_status=0
+tools/test-web.sh "$preset" || web_status=$?
+if [ "$web_status" -ne 0 ]; then
+    echo "test: the browser suite FAILED (status $web_status; see above)"
+fi
 # The test runner goes last, so its summary closes the output.
 ctest --preset "$preset" -j"$jobs"
+exit "$web_status"

@@ -78,6 +78,17 @@ template <class T> T* layerOf(engine::Scene* scene) {
     return nullptr;
 }
 
+// The newest room of the tower: the one in play, or coming into play.
+StageLayer* roomInPlay() {
+    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
+    auto* tower = game ? dynamic_cast<GameLayer*>(game->getGameLayer()) : nullptr;
+    engine::Array* rooms = tower ? tower->getStageLayers() : nullptr;
+    if (!rooms || rooms->count() == 0) {
+        return nullptr;
+    }
+    return rooms->objectAtIndexAs<StageLayer>(rooms->count() - 1);
+}
+
 } // namespace
 
 WebPlayer::~WebPlayer() {
@@ -222,7 +233,11 @@ void WebPlayer::replayFrames() {
     for (int i = 0; i < frames || (replaySpeed_ == ReplaySpeed::Fast &&
                                    emscripten_get_now() - start < kReplayMillisecondsPerFrame);
          ++i) {
-        if (!replayFrame()) {
+        double frameStart = emscripten_get_now();
+        int playing = room();
+        bool more = replayFrame();
+        replayFrameMilliseconds_[playing].push_back(emscripten_get_now() - frameStart);
+        if (!more) {
             finishReplay();
             return;
         }
@@ -319,7 +334,23 @@ void WebPlayer::finishReplay() {
     std::string result = "{\"asRecorded\":" + std::string(asRecorded ? "true" : "false") +
                          ",\"frames\":" + std::to_string(replayFrame_) +
                          ",\"lastMatchedFrame\":" + std::to_string(lastMatchedFrame_) +
-                         ",\"screen\":" + jsonText(screen()) + ",\"message\":" + jsonText(message) + "}";
+                         ",\"screen\":" + jsonText(screen()) + ",\"message\":" + jsonText(message) +
+                         ",\"roomFrames\":{";
+    // Each room's frames: how many, their mean and their 95th percentile in milliseconds.
+    const char* separator = "";
+    for (auto& [number, times] : replayFrameMilliseconds_) {
+        std::sort(times.begin(), times.end());
+        double sum = 0;
+        for (double time : times) {
+            sum += time;
+        }
+        char figures[128];
+        std::snprintf(figures, sizeof figures, "%s\"%d\":{\"frames\":%zu,\"meanMs\":%.3f,\"p95Ms\":%.3f}", separator,
+                      number, times.size(), sum / times.size(), times[times.size() * 95 / 100]);
+        result += figures;
+        separator = ",";
+    }
+    result += "}}";
     pim_page_replay_finished(result.c_str());
 }
 
@@ -349,14 +380,13 @@ std::string WebPlayer::screen() {
     return "";
 }
 
+int WebPlayer::room() {
+    StageLayer* room = roomInPlay();
+    return room ? room->getStageId() : 0;
+}
+
 bool WebPlayer::agentPosition(float& x, float& y) {
-    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
-    auto* tower = game ? dynamic_cast<GameLayer*>(game->getGameLayer()) : nullptr;
-    engine::Array* rooms = tower ? tower->getStageLayers() : nullptr;
-    if (!rooms || rooms->count() == 0) {
-        return false;
-    }
-    auto* room = rooms->objectAtIndexAs<StageLayer>(rooms->count() - 1);
+    StageLayer* room = roomInPlay();
     PlayerSprite* agent = room ? room->getPlayerSprite() : nullptr;
     if (!agent) {
         return false;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/GameLauncher.h"
 #include "engine/platform/desktop/InputScript.h"
@@ -46,6 +48,8 @@ public:
     static std::string screen();
     /// The agent's position in its room, in points; false when no room is in play.
     static bool agentPosition(float& x, float& y);
+    /// The room in play (1 to 15), or 0.
+    static int room();
     /// Draws the next frame as usual and writes it as a PNG to `path` then.
     void requestScreenshot(const std::string& path) { screenshot_ = path; }
 
@@ -78,6 +82,7 @@ private:
     long lastMatchedFrame_ = -1;
     bool replayDone_ = false;
     std::string replayProblem_;
+    std::map<int, std::vector<double>> replayFrameMilliseconds_; ///< by room: each frame's time, drawing included
 };
 
 } // namespace pim

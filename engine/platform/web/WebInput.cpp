@@ -208,7 +208,8 @@ void WebInput::motion(double x, double y, double z, bool reportedAsGravity) {
 TiltSample WebInput::tilt(double seconds) {
     clock_ += seconds;
     TiltSample keys = keysTilt_.step(seconds);
-    if (!sensorSeen_) {
+    // Held tilt keys speak over the sensor (a laptop may have one and lie flat).
+    if (!sensorSeen_ || !heldKeys_.empty()) {
         return keys;
     }
     TiltSample sample = sensor_;

@@ -27,8 +27,8 @@ public:
     WebInput(const WebInput&) = delete;
     WebInput& operator=(const WebInput&) = delete;
 
-    /// This frame's accelerometer sample, `seconds` after the last: the motion sensor's latest
-    /// reading once it has given one, else the emulated tilt of the keys.
+    /// This frame's accelerometer sample, `seconds` after the last: the emulated tilt of the keys
+    /// while one is held or when the device has no motion sensor, else the sensor's latest reading.
     TiltSample tilt(double seconds);
     /// Whether the device's motion sensor has given a reading.
     bool hasMotionSensor() const { return sensorSeen_; }
