@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
             damagedReported = true;
         }
     });
+    directory(); // made first, so that it still exists when the handler below runs
     std::atexit([] { fs::remove_all(directory()); });
     return 0;
 }
