@@ -26,7 +26,6 @@ namespace pim {
 
 namespace {
 
-constexpr const char* kTag = "WEB";
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kAssets = "/assets";
 constexpr const char* kReplayData = "/replay-data"; ///< in memory: a replay's saved data are its own
@@ -178,13 +177,12 @@ void WebPlayer::frame() {
         return;
     }
     if (view_->isContextLost()) {
-        contextWasLost_ = true;
         return; // nothing can be drawn until the browser gives the context back
     }
-    if (contextWasLost_) {
-        contextWasLost_ = false;
-        engine::log(engine::LogPriority::Info, kTag, "the WebGL context is back: rebuilding");
-        launcher_.surfaceRecreated(view_->getFrameSize());
+    if (view_->takeContextRestored() && !launcher_.surfaceRecreated(view_->getFrameSize())) {
+        pim_page_failed("The game lost its drawing surface and could not make it again. Reload the page to play again.");
+        emscripten_cancel_main_loop();
+        return;
     }
     bool first = engine::Director::instance().getTotalFrames() == 0;
     replaying_ ? replayFrames() : playFrame();

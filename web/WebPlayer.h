@@ -67,7 +67,6 @@ private:
     std::unique_ptr<engine::WebCanvasView> view_;
     std::unique_ptr<engine::WebInput> input_;
     double lastFrameTime_ = 0;
-    bool contextWasLost_ = false;
     std::string screenshot_;
 
     // A replay.

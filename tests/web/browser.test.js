@@ -149,6 +149,13 @@ async function compare(page, a, b) {
   }, a.toString('base64'), b.toString('base64'), PIXEL_TOLERANCE);
 }
 
+function assertSimilar(difference, what) {
+  assert.equal(difference.size, undefined, 'sizes differ: ' + difference.size);
+  assert.ok(difference.over <= SHARE_TOLERANCE && difference.mean <= MEAN_TOLERANCE,
+    `${what}: ${(difference.over * 100).toFixed(2)} % of pixels by more than ${PIXEL_TOLERANCE}, ` +
+    `mean difference ${difference.mean.toFixed(2)}`);
+}
+
 // Holds the phone at this tilt (in g: x to the right, y up the screen) as its motion sensor says:
 // the standard reports the force that holds the device up, in m/s².
 async function tilt(page, x, y) {
@@ -178,10 +185,18 @@ test('the title appears, drawn as the native player draws it, on a screen of twi
       '--data-dir', fs.mkdtempSync(path.join(os.tmpdir(), 'pim-native-')), '--screenshot', reference],
     { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: 'ignore' });
     const difference = await compare(page, web, fs.readFileSync(reference));
-    assert.equal(difference.size, undefined, 'sizes differ: ' + difference.size);
-    assert.ok(difference.over <= SHARE_TOLERANCE && difference.mean <= MEAN_TOLERANCE,
-      `the page's title differs from the native one: ${(difference.over * 100).toFixed(2)} % of pixels by more than ` +
-      `${PIXEL_TOLERANCE}, mean difference ${difference.mean.toFixed(2)}`);
+    assertSimilar(difference, 'the page\'s title differs from the native one');
+
+    // The browser takes the GL context away and gives it back: the game rebuilds what it drew.
+    await page.evaluate(() => new Promise((resolve) => {
+      const canvas = document.getElementById('canvas');
+      const lose = canvas.getContext('webgl').getExtension('WEBGL_lose_context');
+      canvas.addEventListener('webglcontextlost', () => setTimeout(() => lose.restoreContext()), { once: true });
+      canvas.addEventListener('webglcontextrestored', () => resolve(), { once: true });
+      lose.loseContext();
+    }));
+    const restored = await screenshot(page, 'title-restored.png');
+    assertSimilar(await compare(page, restored, fs.readFileSync(reference)), 'the title after the context came back differs');
   } finally {
     await context.close();
   }
@@ -200,6 +215,9 @@ test('in a window of another shape a tap on start reaches the game, and a tilt m
     const left = (wide.width - FRAME.width * scale) / 2;
     await page.touchscreen.tap(left + START_BUTTON.x * scale, START_BUTTON.y * scale);
     await waitForScreen(page, 'game');
+    // Browsers let a page play sound once it has been touched.
+    await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext &&
+      Module.SDL2.audioContext.state === 'running', { timeout: LOAD_TIMEOUT });
 
     // The agent walks in; the run starts with a touch and the room with a forward tilt.
     await page.waitForFunction(() => {

@@ -15,6 +15,17 @@ namespace {
 
 constexpr const char* kTag = "WEB";
 
+// Says the page will rebuild its GL objects, so that the browser gives the context back.
+EM_BOOL onContextLost(int, const void*, void*) {
+    log(LogPriority::Warn, kTag, "the browser took the WebGL context away; drawing waits until it is back");
+    return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void* view) {
+    static_cast<WebCanvasView*>(view)->contextRestored();
+    return EM_TRUE;
+}
+
 } // namespace
 
 std::unique_ptr<WebCanvasView> WebCanvasView::create(const std::string& canvas, int width, int height) {
@@ -39,6 +50,8 @@ std::unique_ptr<WebCanvasView> WebCanvasView::create(const std::string& canvas, 
         return nullptr;
     }
     view->context_ = static_cast<int>(context);
+    emscripten_set_webglcontextlost_callback(canvas.c_str(), nullptr, EM_TRUE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(canvas.c_str(), view.get(), EM_TRUE, onContextRestored);
     if (!view->makeCurrent()) {
         return nullptr;
     }
@@ -84,6 +97,17 @@ bool WebCanvasView::recreateContext() {
     }
     GLContextGuard::contextRestored();
     return true;
+}
+
+void WebCanvasView::contextRestored() {
+    log(LogPriority::Info, kTag, "the WebGL context is back");
+    restored_ = true;
+}
+
+bool WebCanvasView::takeContextRestored() {
+    bool restored = restored_;
+    restored_ = false;
+    return restored;
 }
 
 bool WebCanvasView::isContextLost() const {

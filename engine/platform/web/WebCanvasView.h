@@ -34,6 +34,10 @@ public:
 
     /// Whether the browser has taken the context away (drawing waits until it comes back).
     bool isContextLost() const;
+    /// Whether the browser gave the context back (empty, its GL objects gone) since the last call.
+    bool takeContextRestored();
+    /// The browser's call when it gives the context back.
+    void contextRestored();
 
     /// A position on the canvas element, in CSS pixels from its top left, as frame pixels.
     Letterbox::FramePoint frameAt(double cssX, double cssY) const;
@@ -45,6 +49,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     int context_ = 0; ///< EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
+    bool restored_ = false;
 };
 
 } // namespace engine
