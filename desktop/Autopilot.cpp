@@ -5,6 +5,7 @@
 #include "engine/base/Array.h"
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
+#include "engine/scene/ChildOfType.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "play/GameLayer.h"
@@ -19,19 +20,6 @@ namespace {
 
 constexpr long kResultFrames = 180; ///< how long the result screen is shown before the run ends
 constexpr long kScrollFrames = 60;  ///< the next room scrolls in for a second
-
-template <class T>
-T* layerOf(engine::Scene* scene) {
-    if (!scene) {
-        return nullptr;
-    }
-    for (engine::Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<T*>(child)) {
-            return layer;
-        }
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -93,7 +81,7 @@ std::vector<engine::ScriptEvent> Autopilot::eventsFor(long frame) {
         liftAt_ = frame + 1;
         out.push_back(tap(frame, Kind::Down, x, y));
     };
-    if (auto* title = layerOf<TitleLayer>(scene); title && !startTapped_) {
+    if (auto* title = engine::childOfType<TitleLayer>(scene); title && !startTapped_) {
         engine::Node* menu = title->getChildByTag(TitleLayer::kMainMenuTag);
         engine::Node* start = menu ? menu->getChildByTag(TitleLayer::kStartTag) : nullptr;
         if (start) {
@@ -114,7 +102,7 @@ std::vector<engine::ScriptEvent> Autopilot::eventsFor(long frame) {
         followRoom(frame, out);
         return out;
     }
-    if (layerOf<ClearLayer>(scene)) {
+    if (engine::childOfType<ClearLayer>(scene)) {
         if (resultSince_ < 0) {
             resultSince_ = frame;
         }

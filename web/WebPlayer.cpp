@@ -13,6 +13,7 @@
 #include "engine/platform/web/WebCanvasView.h"
 #include "engine/platform/web/WebInput.h"
 #include "engine/platform/web/WebSavedData.h"
+#include "engine/scene/ChildOfType.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/StateHash.h"
 #include "play/GameLayer.h"
@@ -63,18 +64,6 @@ std::string jsonText(const std::string& text) {
         }
     }
     return out + "\"";
-}
-
-template <class T> T* layerOf(engine::Scene* scene) {
-    if (!scene) {
-        return nullptr;
-    }
-    for (engine::Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<T*>(child)) {
-            return layer;
-        }
-    }
-    return nullptr;
 }
 
 // The newest room of the tower: the one in play, or coming into play.
@@ -366,10 +355,10 @@ std::string WebPlayer::screen() {
     if (!scene || director.isSendingTransition() || dynamic_cast<engine::TransitionScene*>(scene)) {
         return "";
     }
-    if (layerOf<TitleLayer>(scene)) {
+    if (engine::childOfType<TitleLayer>(scene)) {
         return "title";
     }
-    if (layerOf<ClearLayer>(scene)) {
+    if (engine::childOfType<ClearLayer>(scene)) {
         return "result";
     }
     if (HelloWorld::sharedHelloWorldLayer()) {
