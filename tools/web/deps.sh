@@ -124,7 +124,7 @@ cmake_build() { # source-dir build-dir cmake-args...
     cmake --install "$into" >>"$into.log" 2>&1
 }
 
-if ! built zlib; then
+build_zlib() {
     dir=$(fetch zlib)
     rm -rf "$work/zlib" && mkdir -p "$work/zlib"
     printf '%s\n' adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees \
@@ -141,30 +141,30 @@ Libs: -L\${prefix}/lib -lz
 Cflags: -I\${prefix}/include
 EOF
     mark zlib
-fi
+}
 
-if ! built libpng1.6; then
+build_png() {
     dir=$(fetch libpng1.6)
     cmake_build "$dir" "$work/libpng" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
         -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
     mark libpng1.6
-fi
+}
 
 # FreeType reads gzip-compressed fonts with the zlib above (its own copy would clash with it).
-if ! built freetype; then
+build_freetype() {
     dir=$(fetch freetype)
     cmake_build "$dir" "$work/freetype" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
         -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
     mark freetype
-fi
+}
 
-if ! built pugixml; then
+build_pugixml() {
     dir=$(fetch pugixml)
     cmake_build "$dir" "$work/pugixml" -DPUGIXML_BUILD_TESTS=OFF
     mark pugixml
-fi
+}
 
-if ! built mpg123; then
+build_mpg123() {
     dir=$(fetch mpg123)
     rm -rf "$work/mpg123" && mkdir -p "$work/mpg123"
     (
@@ -176,9 +176,9 @@ if ! built mpg123; then
         emmake make install >>../mpg123.log 2>&1
     )
     mark mpg123
-fi
+}
 
-if ! built libsdl2; then
+build_sdl2() {
     dir=$(fetch libsdl2)
     # Only the audio device (Web Audio) and threads come from SDL: the view and input are our own.
     thread_option=OFF
@@ -188,6 +188,36 @@ if ! built libsdl2; then
         -DSDL_VIDEO=OFF -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
         -DSDL_POWER=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_LOADSO=OFF
     mark libsdl2
+}
+
+# The sources first, one after another (they share one APT configuration); then the libraries in
+# four chains side by side, as the configure steps of SDL and libmpg123 are long and run alone.
+declare -A names=([zlib]=zlib [libpng1.6]=png [freetype]=freetype [pugixml]=pugixml [mpg123]=mpg123 [libsdl2]=sdl2)
+for package in "${!version[@]}"; do
+    if ! built "$package"; then
+        fetch "$package" >/dev/null
+    fi
+done
+chain() {
+    local package
+    for package; do
+        if ! built "$package"; then
+            "build_${names[$package]}"
+        fi
+    done
+}
+pids=()
+chain zlib libpng1.6 freetype & pids+=($!)
+chain pugixml & pids+=($!)
+chain mpg123 & pids+=($!)
+chain libsdl2 & pids+=($!)
+failed=0
+for pid in "${pids[@]}"; do
+    wait "$pid" || failed=1
+done
+if ((failed)); then
+    echo "deps: a library did not build (its log is under $work)" >&2
+    exit 1
 fi
 
 # GLES2 and EGL come with the toolchain (WebGL); these files let the engine ask pkg-config for them
