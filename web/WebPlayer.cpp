@@ -13,6 +13,7 @@
 #include "engine/platform/web/WebCanvasView.h"
 #include "engine/platform/web/WebInput.h"
 #include "engine/platform/web/WebSavedData.h"
+#include "engine/render/FramebufferPixels.h"
 #include "engine/scene/ChildOfType.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/StateHash.h"
@@ -86,6 +87,7 @@ WebPlayer::~WebPlayer() {
 
 bool WebPlayer::start(const Options& options) {
     replaySpeed_ = options.speed;
+    timedFrames_ = options.timedFrames;
     LaunchSettings settings;
     settings.paths.resourceRoot = kAssets;
     settings.paths.writableDirectory = engine::webSavedDataDirectory();
@@ -223,6 +225,9 @@ void WebPlayer::replayFrames() {
         double frameStart = emscripten_get_now();
         int playing = room();
         bool more = replayFrame();
+        if (timedFrames_) {
+            engine::readFramebufferPixels(1, 1); // returns once the frame is drawn
+        }
         replayFrameMilliseconds_[playing].push_back(emscripten_get_now() - frameStart);
         if (!more) {
             finishReplay();
@@ -323,7 +328,7 @@ void WebPlayer::finishReplay() {
                          ",\"lastMatchedFrame\":" + std::to_string(lastMatchedFrame_) +
                          ",\"screen\":" + jsonText(screen()) + ",\"message\":" + jsonText(message) +
                          ",\"roomFrames\":{";
-    // Each room's frames: how many, their mean and their 95th percentile in milliseconds.
+    // Each room's frames: how many, their mean, 95th percentile and longest in milliseconds.
     const char* separator = "";
     for (auto& [number, times] : replayFrameMilliseconds_) {
         std::sort(times.begin(), times.end());
@@ -331,9 +336,10 @@ void WebPlayer::finishReplay() {
         for (double time : times) {
             sum += time;
         }
-        char figures[128];
-        std::snprintf(figures, sizeof figures, "%s\"%d\":{\"frames\":%zu,\"meanMs\":%.3f,\"p95Ms\":%.3f}", separator,
-                      number, times.size(), sum / times.size(), times[times.size() * 95 / 100]);
+        char figures[160];
+        std::snprintf(figures, sizeof figures,
+                      "%s\"%d\":{\"frames\":%zu,\"meanMs\":%.3f,\"p95Ms\":%.3f,\"maxMs\":%.3f}", separator, number,
+                      times.size(), sum / times.size(), times[times.size() * 95 / 100], times.back());
         result += figures;
         separator = ",";
     }

@@ -37,6 +37,9 @@ public:
         ReplaySpeed speed = ReplaySpeed::RealTime;
         /// The replay plays on the page's saved data (kept in the browser) rather than on its own.
         bool replayOnSavedData = false;
+        /// Each replayed frame waits until the browser has drawn it, so that the frame times it
+        /// reports hold the drawing too (for the benchmark).
+        bool timedFrames = false;
     };
 
     /// Launches the game. False (said on the page) when the game cannot run.
@@ -72,6 +75,7 @@ private:
     // A replay.
     bool replaying_ = false;
     ReplaySpeed replaySpeed_ = ReplaySpeed::RealTime;
+    bool timedFrames_ = false;
     double replayClock_ = 0; ///< real seconds of replay not yet played
     std::string replayFile_;
     engine::InputScript script_;

@@ -50,12 +50,14 @@ EMSCRIPTEN_KEEPALIVE void pim_web_screenshot(const char* path) {
 
 // Arguments (from the page): --replay FILE plays a recorded run from the page's file system, at
 // real speed, or with --fast as fast as the page can draw; --saved-data plays it on the page's saved
-// data instead of data of its own.
+// data instead of data of its own; --timed has each frame's time hold its drawing.
 int main(int argc, char** argv) {
     pim::WebPlayer::Options options;
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--fast") {
             options.speed = pim::WebPlayer::ReplaySpeed::Fast;
+        } else if (std::string_view(argv[i]) == "--timed") {
+            options.timedFrames = true;
         } else if (std::string_view(argv[i]) == "--saved-data") {
             options.replayOnSavedData = true;
         } else if (std::string_view(argv[i]) == "--replay" && i + 1 < argc) {

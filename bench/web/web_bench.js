@@ -78,7 +78,7 @@ async function webFigures(site) {
   const { browser, done } = await launch();
   const page = await browser.newPage();
   await page.setViewport({ width: 720, height: 1280 });
-  await page.goto(url('?demo&fast'));
+  await page.goto(url('?demo&fast&timed'));
   await page.waitForFunction(() => window.Module && Module.pimReplayResult, { timeout: 15 * 60000, polling: 1000 });
   const outcome = await page.evaluate(() => Module.pimReplayResult);
   await done();
@@ -125,7 +125,8 @@ function nativeFigures() {
     console.log(`${name.padEnd(18)} download ${size}`);
     console.log(`${''.padEnd(18)} first title frame ${f.firstFrame.toFixed(0)} ms`);
     console.log(`${''.padEnd(18)} room 15 frame ${f.room15.meanMs.toFixed(2)} ms mean` +
-      (f.room15.p95Ms !== undefined ? `, ${f.room15.p95Ms.toFixed(2)} ms 95th percentile` : '') + ` (${f.room15.frames} frames)`);
+      (f.room15.p95Ms !== undefined ? `, 95th percentile ${f.room15.p95Ms.toFixed(2)} ms, longest ${f.room15.maxMs.toFixed(1)} ms` : '') +
+      ` (${f.room15.frames} frames)`);
   }
   if (nat) {
     const web = rows[0][1];

@@ -3,7 +3,8 @@
 //   index.html            play
 //   index.html?demo       the game plays itself through the tower (the recorded full run)
 //   index.html?replay=URL plays a recorded run; with &fast as fast as the page can draw, with
-//                         &saved on the page's saved data rather than on data of its own
+//                         &saved on the page's saved data rather than on data of its own, with
+//                         &timed each frame drawn before the next (for the benchmark)
 (function() {
   'use strict';
   var canvas = document.getElementById('canvas');
@@ -113,6 +114,7 @@
       args = ['--replay', '/run.replay'];
       if (query.has('fast')) args.push('--fast');
       if (query.has('saved')) args.push('--saved-data');
+      if (query.has('timed')) args.push('--timed');
     }
     window.Module = {
       canvas: canvas,
