@@ -48,8 +48,18 @@ while read -r packed; do
     check_library "$work/$packed"
 done < <(aapt list "$apk" | grep -E '^lib/[^/]+/libpim\.so$' || true)
 
-echo "android-check: the app's own logic"
+echo "android-check: the app's own logic, and its classes hosting the library on this JVM"
 mkdir -p "$work/classes"
-"$javac" -encoding UTF-8 -cp "$sdk_jar" -d "$work/classes" \
-    $(find android/java android/tests -name '*.java' ! -name 'PimActivity.java' ! -name 'PimSurfaceView.java')
+# The test classes come first: their android.util.Log stands in for the platform's, which only
+# throws on a desktop JVM.
+"$javac" -encoding UTF-8 -Xlint:all,-options -Werror -cp "$sdk_jar" -d "$work/classes" \
+    $(find android/java android/tests build/android/work/gen -name '*.java')
 "$java" -cp "$work/classes:$sdk_jar" org.example.Pim.HostLogicTest
+SDL_AUDIODRIVER=dummy "$java" -Xcheck:jni -cp "$work/classes:$sdk_jar" org.example.Pim.LibraryHostTest \
+    "$library" assets >"$work/library.log" 2>&1 ||
+    { cat "$work/library.log"; echo "android-check: the app's classes did not host the library" >&2; exit 1; }
+if grep -E "Failed to find|WARNING in native method|FATAL" "$work/library.log"; then
+    echo "android-check: the library could not reach the app's classes (above; $work/library.log)" >&2
+    exit 1
+fi
+grep -E "^library host:" "$work/library.log"
