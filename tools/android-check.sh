@@ -28,7 +28,7 @@ apksigner verify --min-sdk-version 21 "$apk"
 
 echo "android-check: the game's files"
 aapt list "$apk" | sed -n 's|^assets/pim/||p' | sort >"$work/packed.txt"
-(cd assets && find . -type f ! -name README.md | sed 's|^\./||' | sort) >"$work/assets.txt"
+(cd assets && find . -type f ! -path ./README.md | sed 's|^\./||' | sort) >"$work/assets.txt"
 if ! diff -u "$work/assets.txt" "$work/packed.txt"; then
     echo "android-check: the APK's assets/pim/ is not the assets folder (- missing, + extra)" >&2
     exit 1

@@ -159,13 +159,6 @@ public final class PimActivity extends Activity {
         return super.onKeyUp(keyCode, event);
     }
 
-    @Override
-    public void onBackPressed() {
-        // Reached only where the system goes around the key events (a back gesture): the same
-        // as the key.
-        onKeyDown(KeyEvent.KEYCODE_BACK, new KeyEvent(KeyEvent.ACTION_DOWN, KeyEvent.KEYCODE_BACK));
-    }
-
     /** Runs on the GL thread before the game's first surface: the game's files, unpacked. */
     private String installAssets(File assetDir) {
         final AssetManager packed = getAssets();
