@@ -17,21 +17,8 @@ target_sdk=23
 mkdir -p "$out"
 rm -f "$out/pim-debug.apk" # never left over from an earlier build when this one fails
 
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-
 # --- Tools from this Debian release ---------------------------------------------------------------
-packages=(aapt zipalign apksigner dexdump default-jdk-headless binutils)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    echo "android: installing ${missing[*]}"
-    "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
-        --no-install-recommends "${missing[@]}" >/dev/null
-fi
+tools/install-packages.sh android aapt zipalign apksigner dexdump default-jdk-headless binutils
 if [ -z "${JAVA_HOME:-}" ] && [ -d /usr/lib/jvm/java-17-openjdk-amd64 ]; then
     export JAVA_HOME=/usr/lib/jvm/java-17-openjdk-amd64
 fi

@@ -1,5 +1,7 @@
 package org.example.Pim;
 
+import static org.example.Pim.Checks.check;
+
 import android.view.MotionEvent;
 import android.view.Surface;
 
@@ -20,26 +22,13 @@ import java.util.TreeMap;
  * constants are used): tilt axes, touch routing, frame pacing, which addresses open, unpacking.
  */
 public final class HostLogicTest {
-    private static int passed;
-    private static int failed;
-
-    private static void check(boolean ok, String what) {
-        if (ok) {
-            passed++;
-        } else {
-            failed++;
-            System.out.println("FAILED: " + what);
-        }
-    }
-
     public static void main(String[] args) throws Exception {
         tiltFollowsTheScreen();
         touchesNameTheirPointers();
         framesKeepTheGameRate();
         onlyWebPagesOpen();
         assetsUnpackWholeOrNotAtAll();
-        System.out.println("host logic: " + passed + " passed, " + failed + " failed");
-        System.exit(failed == 0 ? 0 : 1);
+        Checks.finish("host logic");
     }
 
     // The game's axes: x right and y up the picture, in g; face up reads z = -1; tipping the top of

@@ -1,5 +1,7 @@
 package org.example.Pim;
 
+import static org.example.Pim.Checks.check;
+
 import android.util.Log;
 import android.view.MotionEvent;
 
@@ -17,18 +19,6 @@ import java.util.List;
  * Usage: java -cp ... org.example.Pim.LibraryHostTest LIBPIM_SO ASSETS_DIR
  */
 public final class LibraryHostTest {
-    private static int passed;
-    private static int failed;
-
-    private static void check(boolean ok, String what) {
-        if (ok) {
-            passed++;
-        } else {
-            failed++;
-            System.out.println("FAILED: " + what);
-        }
-    }
-
     private static void frames(PimRenderer renderer, int count) {
         for (int i = 0; i < count; i++) {
             renderer.onDrawFrame(null);
@@ -124,7 +114,6 @@ public final class LibraryHostTest {
         List<String> after = Log.take();
         check(after.isEmpty(), "a new context and a trip to the background change no screen: " + after);
 
-        System.out.println("library host: " + passed + " passed, " + failed + " failed");
-        System.exit(failed == 0 ? 0 : 1);
+        Checks.finish("library host");
     }
 }
