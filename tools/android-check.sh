@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 apk=build/android/pim-debug.apk
 library=${1:-build/release/libpim.so}
-settings=$(dirname "$library")/generated/app/Settings.h
+# The settings the library was built with (its class paths), generated into its build folder.
+settings=$(grep -rl --include=Settings.h PIM_RENDERER_CLASS "$(dirname "$library")/generated" 2>/dev/null | head -n1 || true)
 work=build/android/check
 sdk_jar=build/android/sdk/usr/share/java/com.android.android-23.jar
 if [ -z "${JAVA_HOME:-}" ] && [ -d /usr/lib/jvm/java-17-openjdk-amd64 ]; then
@@ -17,7 +18,7 @@ fi
 java=${JAVA_HOME:+$JAVA_HOME/bin/}java
 javac=${JAVA_HOME:+$JAVA_HOME/bin/}javac
 jar=${JAVA_HOME:+$JAVA_HOME/bin/}jar
-for f in "$apk" "$library" "$settings" "$sdk_jar"; do
+for f in "$apk" "$library" "${settings:-the library's generated Settings.h}" "$sdk_jar"; do
     [ -s "$f" ] || { echo "android-check: $f is missing (run tools/android.sh and build the release preset)" >&2; exit 1; }
 done
 rm -rf "$work"
