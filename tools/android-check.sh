@@ -18,7 +18,7 @@ fi
 java=${JAVA_HOME:+$JAVA_HOME/bin/}java
 javac=${JAVA_HOME:+$JAVA_HOME/bin/}javac
 jar=${JAVA_HOME:+$JAVA_HOME/bin/}jar
-for f in "$apk" "$library" "${settings:-the library's generated Settings.h}" "$sdk_jar"; do
+for f in "$apk" "$library" "${settings:-the generated Settings.h of the library}" "$sdk_jar"; do
     [ -s "$f" ] || { echo "android-check: $f is missing (run tools/android.sh and build the release preset)" >&2; exit 1; }
 done
 rm -rf "$work"
