@@ -1,6 +1,5 @@
 #include "play/GameLayer.h"
 
-#include "app/CommonFunction.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/FadeActions.h"
@@ -14,6 +13,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/UserDefault.h"
+#include "kit/CommonFunction.h"
 #include "play/HelloWorld.h"
 #include "play/MainStartSprite.h"
 #include "save/PrivateUserDefault.h"

@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "StoreFixture.h"
-#include "app/CommonFunction.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
 #include "engine/audio/AudioEngine.h"
@@ -23,6 +22,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "kit/CommonFunction.h"
 #include "save/PrivateUserDefault.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "ScratchDirectory.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -225,14 +226,6 @@ void waitForDecode(const Texture2D& texture) {
     }
 }
 
-/// A folder of its own under the test's temp dir, emptied first.
-std::filesystem::path freshFolder(const std::string& name) {
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 } // namespace
 
 TEST_F(RendererTest, TextureDecodedAheadHasItsSizeAtOnceAndItsPixelsWhenFirstDrawn) {
@@ -365,7 +358,7 @@ TEST_F(RendererTest, UploadInStepsGivesTheSamePictureAlsoAfterAContextLossHalfWa
 
 TEST_F(RendererTest, ImageWhosePixelsTurnOutDamagedIsLoggedAndDrawsNothing) {
     // A whole header, then the data cut short: the size is known, the pixels never come.
-    std::filesystem::path dir = freshFolder("damaged_pixels");
+    testsupport::ScratchDirectory dir;
     auto whole = FileUtils::readFile(FileUtils::instance().fullPathFor("quadrants.png"));
     ASSERT_TRUE(whole && whole->size() > 60);
     std::ofstream(dir / "cut.png", std::ios::binary).write(reinterpret_cast<const char*>(whole->data()), 60);
@@ -389,7 +382,7 @@ TEST_F(RendererTest, ImageWhosePixelsTurnOutDamagedIsLoggedAndDrawsNothing) {
 TEST_F(RendererTest, LostContextReloadsEachTextureFromItsFileNotFromAKeptCopy) {
     // The file changes on disk after loading; what comes back after the loss is what the file
     // holds now, so no decoded copy was kept in memory.
-    std::filesystem::path dir = freshFolder("reload_from_file");
+    testsupport::ScratchDirectory dir;
     Image red = Image::blank(8, 8), blue = Image::blank(8, 8);
     for (std::size_t i = 0; i < red.rgba.size(); i += 4) {
         red.rgba[i] = 255, red.rgba[i + 3] = 255;
