@@ -521,7 +521,7 @@ TEST_F(PimProgramTest, TheDemoPlaysOnSavedDataOfItsOwnAndLeavesThePlayersAlone) 
 
 // Each room's committed replay (a run begun in that room with --room, played by its plan until the
 // next room has scrolled in) goes through the real game as recorded and leaves the room saved as
-// cleared (room 15 ends the run: nothing left to continue).
+// cleared (room 15 ends the run: nothing left to continue), with the clock the plan says.
 class RoomReplayTest : public PimProgramTest, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
 
 TEST_P(RoomReplayTest, ClearsItsRoomAsRecorded) {
@@ -531,10 +531,18 @@ TEST_P(RoomReplayTest, ClearsItsRoomAsRecorded) {
     Finished run = pim({"--headless", "--replay", replay}, {"GALLIUM_NOOP=1"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("every state as recorded"), std::string::npos) << run.output;
-    std::ifstream storeFile(path("data") + "/UserDefault.plist");
-    std::string store((std::istreambuf_iterator<char>(storeFile)), std::istreambuf_iterator<char>());
+    const std::string store = readText(path("data") + "/UserDefault.plist");
     const std::string cleared = "<key>Pim_CLEAR_ROOM_NUMBER</key>\n\t<integer>" + std::to_string(room == 15 ? 0 : room);
     EXPECT_NE(store.find(cleared), std::string::npos) << store;
+    // The replay is its room's plan played by the player: the clock saved is the plan's.
+    char plan[200];
+    std::snprintf(plan, sizeof plan, "%s/replays/%s/room-%02d.plan", PIM_SOURCE_DIR, device, room);
+    double planned = -1, saved = -1;
+    ASSERT_EQ(std::sscanf(readText(plan).c_str(), "# Room %*d on %*s cleared in %lf", &planned), 1) << plan;
+    const std::size_t at = store.find("<key>Pim_CLEAR_TIME</key>\n\t<real>");
+    ASSERT_NE(at, std::string::npos) << store;
+    ASSERT_EQ(std::sscanf(store.c_str() + at, "<key>Pim_CLEAR_TIME</key>\n\t<real>%lf", &saved), 1) << store;
+    EXPECT_NEAR(saved, planned, 0.006);
 }
 
 std::vector<std::pair<const char*, int>> everyRoomReplay() {
