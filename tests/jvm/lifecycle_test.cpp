@@ -353,6 +353,22 @@ template <class T> T* runningScreen() {
     return scene && !scene->getChildren().empty() ? dynamic_cast<T*>(scene->getChildren().front()) : nullptr;
 }
 
+// A host that hands null for a path (a Java String that is not there) keeps the path it gave before:
+// the game still finds its assets, and its saved data stays where it was.
+TEST_F(Lifecycle, NullPathsFromTheHostKeepThePathsGivenBefore) {
+    const char* signature = "(Ljava/lang/String;Ljava/lang/String;)V";
+    call("nativeSetPaths", signature, static_cast<jstring>(nullptr), static_cast<jstring>(nullptr));
+    call("nativeSetPaths", signature, static_cast<jstring>(nullptr), env_->NewStringUTF(data_.c_str()));
+    call("nativeSetPaths", signature, env_->NewStringUTF(PIM_SOURCE_DIR "/assets"), static_cast<jstring>(nullptr));
+    init(720, 1280);
+    render();
+    EXPECT_NE(runningScreen<TitleLayer>(), nullptr) << "the assets were not found";
+    EXPECT_EQ(engine::UserDefault::instance().directory(), data_.string());
+    PrivateUserDefault::setSound(false);
+    ASSERT_TRUE(engine::UserDefault::instance().flush());
+    EXPECT_TRUE(std::filesystem::exists(data_ / engine::UserDefault::kFileName));
+}
+
 TEST_F(Lifecycle, ARoundThroughTheNativesAsksForEachScreensAdvertisementsInOrder) {
     JvmHost::instance().takeHostCalls();
     init(720, 1280);
