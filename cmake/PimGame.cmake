@@ -62,7 +62,7 @@ pim_game_layer(pim_screens FOLDERS play screens
 # The start-up: the one launcher every host calls, and the application object. The host entry
 # points go only into the shared library (and the tests that register them).
 pim_game_layer(pim_game FOLDERS app
-    SOURCES app/GameApplication.cpp app/GameLauncher.cpp
+    SOURCES app/GameApplication.cpp app/GameLauncher.cpp app/HostInputCheck.cpp
     LINKS pim_screens)
 
 # A browser has no use for the JNI library: the web player links the game itself.
