@@ -45,7 +45,7 @@ pim_game_layer(pim_native FOLDERS native
 target_include_directories(pim_native PUBLIC ${CMAKE_BINARY_DIR}/generated)
 # The small kit every screen and room uses: sound, screen scale, animations, buttons, fonts.
 pim_game_layer(pim_kit FOLDERS kit
-    SOURCES kit/CommonFunction.cpp kit/MenuButton.cpp
+    SOURCES kit/CommonFunction.cpp kit/MenuButton.cpp kit/ScreenFlow.cpp
     LINKS pim_save pim_engine)
 # The room: its building, its play, the guards, the cameras and the agent.
 pim_game_layer(pim_stage FOLDERS stage
@@ -55,7 +55,7 @@ pim_game_layer(pim_stage FOLDERS stage
 # The run and the screens.
 pim_game_layer(pim_screens FOLDERS play screens
     SOURCES play/GameLayer.cpp play/GameModeRecords.cpp play/HelloWorld.cpp play/InputLayer.cpp
-            play/MainStartSprite.cpp
+            play/MainStartSprite.cpp play/RunScreen.cpp
             screens/ClearLayer.cpp screens/HelpLayer.cpp screens/MenuBadge.cpp screens/ShareText.cpp
             screens/TitleLayer.cpp
     LINKS pim_stage pim_native pim_kit)

@@ -13,8 +13,8 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "kit/CommonFunction.h"
-#include "play/HelloWorld.h"
 #include "play/MainStartSprite.h"
+#include "play/RunScreen.h"
 #include "save/PrivateUserDefault.h"
 #include "stage/StageLayer.h"
 
@@ -51,27 +51,11 @@ bool GameLayer::initWithContinue(bool continueRun) {
             time = PrivateUserDefault::getClearedTime();
         }
     }
-    if (!beginRun(stageId, time)) {
-        return false;
-    }
-    if (continueRun) {
-        if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-            game->updateScore(elapsedTime);
-            game->updateScore2(static_cast<float>(currentStageId));
-        }
-    }
-    return true;
+    return beginRun(stageId, time);
 }
 
 bool GameLayer::initFromStage(int stageId) {
-    if (!beginRun(stageId, 0)) {
-        return false;
-    }
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-        game->updateScore(elapsedTime);
-        game->updateScore2(static_cast<float>(currentStageId));
-    }
-    return true;
+    return beginRun(stageId, 0);
 }
 
 bool GameLayer::beginRun(int stageId, float time) {
@@ -125,10 +109,14 @@ void GameLayer::endWithoutRoom(int id) {
     engine::log(engine::LogPriority::Error, kLogTag, "room %d cannot be built; the run ends as lost", id);
 }
 
-void GameLayer::gameStart() {
-    if (!isAccelerometerEnabled()) {
-        setAccelerometerEnabled(true);
+void GameLayer::switchAccelerometer(bool on) {
+    if (isAccelerometerEnabled() != on) {
+        setAccelerometerEnabled(on);
     }
+}
+
+void GameLayer::gameStart() {
+    switchAccelerometer(true);
     MainStartSprite* prompt = MainStartSprite::create();
     if (!prompt) {
         return;
@@ -161,8 +149,8 @@ void GameLayer::update(float dt) {
         return;
     }
     elapsedTime += dt;
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-        game->updateScore(elapsedTime);
+    if (RunScreen* screen = RunScreen::of(this)) {
+        screen->updateScore(elapsedTime);
     }
 }
 
@@ -193,8 +181,8 @@ void GameLayer::standByNextStage() {
     PrivateUserDefault::setClearRoomNumber(currentStageId);
     ++currentStageId;
     stackStage(next);
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-        game->updateScore2(static_cast<float>(currentStageId));
+    if (RunScreen* screen = RunScreen::of(this)) {
+        screen->updateScore2(static_cast<float>(currentStageId));
     }
     const float by = CommonFunction::getAdHeight() - window().height;
     for (std::size_t i = 0; i < stageLayers->count(); ++i) {
@@ -252,22 +240,18 @@ void GameLayer::setEndingAnimation() {
 void GameLayer::playSECongra() { CommonFunction::myEffectPlayWithFile("Jingle_Congratulation.mp3"); }
 
 void GameLayer::gameEnd() {
-    if (isAccelerometerEnabled()) {
-        setAccelerometerEnabled(false);
-    }
+    switchAccelerometer(false);
     unscheduleUpdate();
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-        game->gameEnd(false);
+    if (RunScreen* screen = RunScreen::of(this)) {
+        screen->gameEnd(false);
     }
 }
 
 void GameLayer::gameComplete() {
-    if (isAccelerometerEnabled()) {
-        setAccelerometerEnabled(false);
-    }
+    switchAccelerometer(false);
     unscheduleUpdate();
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-        game->gameEnd(true);
+    if (RunScreen* screen = RunScreen::of(this)) {
+        screen->gameEnd(true);
     }
 }
 

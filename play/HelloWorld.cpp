@@ -11,7 +11,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Numbers.h"
 #include "engine/director/Director.h"
-#include "engine/director/Transition.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Menu.h"
@@ -23,11 +22,10 @@
 #include "kit/CommonFunction.h"
 #include "kit/FontNames.h"
 #include "kit/MenuButton.h"
+#include "kit/ScreenFlow.h"
 #include "native/NativeInterface.h"
 #include "play/GameLayer.h"
 #include "save/PrivateUserDefault.h"
-#include "screens/ClearLayer.h"
-#include "screens/TitleLayer.h"
 
 namespace {
 
@@ -101,7 +99,7 @@ bool HelloWorld::initWithStartStage(_GameMode mode, int stageId) {
     return initRun(mode, [stageId] { return GameLayer::createFromStage(stageId); });
 }
 
-bool HelloWorld::initRun(_GameMode mode, const std::function<engine::Layer*()>& makeTower) {
+bool HelloWorld::initRun(_GameMode mode, const std::function<GameLayer*()>& makeTower) {
     if (!engine::Layer::init()) {
         return false;
     }
@@ -112,8 +110,11 @@ bool HelloWorld::initRun(_GameMode mode, const std::function<engine::Layer*()>& 
     isGameOver = false;
     buildScoreFrames();
     buildPauseScreen();
-    if (engine::Layer* stages = makeTower()) {
+    if (GameLayer* stages = makeTower()) {
         addChild(stages, 1, kGameLayerTag);
+        // The tower's clock and room, from the saved run when it is continued.
+        updateScore(stages->getElapsedTime());
+        updateScore2(static_cast<float>(stages->getCurrentStageId()));
     }
     // The overlay appears with the first frame in which the scene runs.
     runAction(engine::Sequence::create({engine::CallFunc::create([this] { gameTapStart(); })}));
@@ -284,6 +285,15 @@ void HelloWorld::gameStart() {
     isGameStart = true;
 }
 
+void HelloWorld::switchAccelerometer(bool on) {
+    if (isAccelerometerEnabled() != on) {
+        setAccelerometerEnabled(on);
+    }
+    if (auto* stages = dynamic_cast<GameLayer*>(getGameLayer())) {
+        stages->switchAccelerometer(on);
+    }
+}
+
 void HelloWorld::updateScore(float seconds) {
     score = seconds;
     if (scoreLabel) {
@@ -348,7 +358,9 @@ void HelloWorld::titleTouched() {
     isGameOver = true;
     // Resumed first, or the fade would stand still.
     engine::Director::instance().resume();
-    engine::Director::instance().replaceScene(engine::TransitionFade::create(0.8f, TitleLayer::scene()));
+    if (ScreenFlow* flow = ScreenFlow::current()) {
+        flow->showTitle();
+    }
 }
 
 void HelloWorld::moreAppsTouched() {
@@ -363,7 +375,9 @@ void HelloWorld::gameEnd(bool cleared) {
         return;
     }
     isGameOver = true;
-    ClearLayer::loadSheetAhead(); // the result screen follows in a second
+    if (ScreenFlow* flow = ScreenFlow::current()) {
+        flow->prepareResult(); // the result screen follows in a second
+    }
     if (engine::Menu* menu = pauseButtonMenu()) {
         menu->setEnabled(false);
     }
@@ -385,8 +399,9 @@ void HelloWorld::gameEnd(bool cleared) {
 }
 
 void HelloWorld::gameOver() {
-    engine::Scene* result = ClearLayer::sceneWithResult(gameMode, score, false);
-    engine::Director::instance().replaceScene(engine::TransitionMoveInT::create(0.3f, result));
+    if (ScreenFlow* flow = ScreenFlow::current()) {
+        flow->showResult(gameMode, score, false);
+    }
 }
 
 void HelloWorld::gameClear() {
@@ -409,8 +424,9 @@ void HelloWorld::gameClear() {
         target == engine::TargetPlatform::IPad) {
         enterBestTime();
     }
-    engine::Scene* result = ClearLayer::sceneWithResult(gameMode, score, true);
-    engine::Director::instance().replaceScene(engine::TransitionMoveInT::create(0.3f, result));
+    if (ScreenFlow* flow = ScreenFlow::current()) {
+        flow->showResult(gameMode, score, true);
+    }
 }
 
 void HelloWorld::enterBestTime() {

@@ -11,7 +11,6 @@
 #include "engine/actions/Sequence.h"
 #include "engine/base/String.h"
 #include "engine/director/Director.h"
-#include "engine/director/Transition.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
@@ -25,12 +24,12 @@
 #include "kit/CommonFunction.h"
 #include "kit/FontNames.h"
 #include "kit/MenuButton.h"
+#include "kit/ScreenFlow.h"
 #include "native/NativeInterface.h"
 #include "play/HelloWorld.h"
 #include "save/PrivateUserDefault.h"
 #include "screens/MenuBadge.h"
 #include "screens/ShareText.h"
-#include "screens/TitleLayer.h"
 
 namespace {
 
@@ -436,14 +435,17 @@ void ClearLayer::callReview() {
 void ClearLayer::titleTouched() {
     playEnterSound();
     CommonFunction::stopBackPlayMusic();
-    engine::Director::instance().replaceScene(engine::TransitionFade::create(0.8f, TitleLayer::scene()));
+    if (ScreenFlow* flow = ScreenFlow::current()) {
+        flow->showTitle();
+    }
 }
 
 void ClearLayer::retryTouched() {
     playEnterSound();
     CommonFunction::stopBackPlayMusic();
-    engine::Director::instance().replaceScene(
-        engine::TransitionFade::create(0.8f, HelloWorld::sceneWithGameMode(gameMode, true)));
+    if (ScreenFlow* flow = ScreenFlow::current()) {
+        flow->showRun(gameMode, true);
+    }
     if (engine::Node* over = getChildByTag(kGameOverTag)) {
         over->runAction(
             engine::Sequence::create({engine::EaseSineIn::create(engine::RotateBy::create(0.2f, 1)),

@@ -7,7 +7,6 @@
 
 #include "engine/base/String.h"
 #include "engine/director/Director.h"
-#include "engine/director/Transition.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
@@ -21,9 +20,9 @@
 #include "kit/CommonFunction.h"
 #include "kit/FontNames.h"
 #include "kit/MenuButton.h"
+#include "kit/ScreenFlow.h"
 #include "native/NativeInterface.h"
 #include "native/Settings.h"
-#include "play/HelloWorld.h"
 #include "save/PrivateUserDefault.h"
 #include "screens/HelpLayer.h"
 #include "screens/MenuBadge.h"
@@ -344,8 +343,9 @@ void TitleLayer::setNewBadge() {
 void TitleLayer::gameStart(_GameMode mode, bool continueRun) {
     // The game draws the shared sheets half way through the fade: decode and upload them meanwhile.
     engine::TextureCache::instance().decodeWantedSoon();
-    engine::Scene* game = HelloWorld::sceneWithGameMode(mode, continueRun);
-    engine::Director::instance().replaceScene(engine::TransitionFade::create(0.8f, game));
+    if (ScreenFlow* flow = ScreenFlow::current()) {
+        flow->showRun(mode, continueRun);
+    }
 }
 
 void TitleLayer::startTouched() {
