@@ -31,7 +31,7 @@ TEST_P(RoomPlansTest, ClearsItsRoomThroughTheTower) {
     std::snprintf(path, sizeof path, "%s/replays/%s/room-%02d.plan", PIM_SOURCE_DIR, c.device->name, c.room);
     engine::InputScript plan = engine::InputScript::load(path);
     ASSERT_TRUE(plan.ok()) << plan.error();
-    ASSERT_EQ(plan.header().startRoom, c.room);
+    ASSERT_EQ(plan.header().start, "room " + std::to_string(c.room));
     // The plan says how long the room is in play ("cleared in S s of play").
     std::FILE* file = std::fopen(path, "r");
     ASSERT_NE(file, nullptr);
