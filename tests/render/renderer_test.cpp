@@ -1,3 +1,4 @@
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -170,12 +171,11 @@ TEST_F(RendererTest, NextFrameAfterContextLossIsTheSamePicture) {
         r.drawQuads(nullptr, BlendMode::PremultipliedAlpha, &quads[1], 1);
     };
     Image before = frame(draw);
-    std::uint32_t oldName = texture->getName();
     view->destroyContext();
     EXPECT_EQ(texture->getName(), 0u);
     ASSERT_TRUE(view->recreateContext());
-    EXPECT_NE(texture->getName(), 0u);
-    (void)oldName;
+    // A texture of the new context (its number may well be the lost one's again).
+    EXPECT_TRUE(glIsTexture(texture->getName()));
     Image after = frame(draw);
     EXPECT_EQ(before.rgba, after.rgba);
     // A host that makes a new view for a new surface gets its textures back as well.
