@@ -128,20 +128,24 @@ void GameLayer::gameStart() {
     addChild(prompt, kStartSpriteTag, kStartSpriteTag);
 }
 
-// The record is the platform's one record, refreshed in place: the room keeps it and reads every
-// later sample; the threshold only decides when a waiting room starts.
+// The threshold only decides when a waiting room starts: a started room gets every sample, by
+// value, and steps by the latest one.
 void GameLayer::onAccelerometer(const engine::Acceleration* acceleration) {
-    if (stageLayers->count() == 0 || !acceleration || !(acceleration->y > 0.1f)) {
+    if (stageLayers->count() == 0 || !acceleration) {
         return;
     }
-    if (engine::Node* prompt = getChildByTag(kStartSpriteTag)) {
-        removeChild(prompt, true);
-    }
     auto* room = stageLayers->objectAtIndexAs<StageLayer>(0);
-    if (!room->getIsStarted()) {
-        room->stageStart();
+    if (acceleration->y > 0.1f) {
+        if (engine::Node* prompt = getChildByTag(kStartSpriteTag)) {
+            removeChild(prompt, true);
+        }
+        if (!room->getIsStarted()) {
+            room->stageStart();
+        }
     }
-    room->setAccelaration(acceleration);
+    if (room->getIsStarted()) {
+        room->setAccelaration(*acceleration);
+    }
 }
 
 void GameLayer::update(float dt) {
