@@ -63,7 +63,7 @@ pim_game_layer(pim_screens FOLDERS play screens
 # The start-up: the one launcher every host calls, and the application object. The host entry
 # points go only into the shared library (and the tests that register them).
 pim_game_layer(pim_game FOLDERS app
-    SOURCES app/GameApplication.cpp app/GameLauncher.cpp
+    SOURCES app/GameApplication.cpp app/GameLauncher.cpp app/HostInputCheck.cpp
     LINKS pim_screens)
 
 add_library(pim_host_natives OBJECT ${CMAKE_SOURCE_DIR}/app/HostEntryPoints.cpp)

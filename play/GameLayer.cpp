@@ -12,6 +12,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
+#include "engine/storage/UserDefault.h"
 #include "kit/CommonFunction.h"
 #include "play/MainStartSprite.h"
 #include "play/RunScreen.h"
@@ -166,8 +167,7 @@ void GameLayer::scrollStage(float y) {
 
 void GameLayer::standByNextStage() {
     if (currentStageId >= kRoomCount) {
-        PrivateUserDefault::setClearedTime(elapsedTime);
-        PrivateUserDefault::setClearRoomNumber(0);
+        saveFinishedRun();
         CommonFunction::stopAllMyEffects();
         CommonFunction::stopBackPlayMusic();
         gameClear();
@@ -181,8 +181,7 @@ void GameLayer::standByNextStage() {
         gameEnd();
         return;
     }
-    PrivateUserDefault::setClearedTime(elapsedTime);
-    PrivateUserDefault::setClearRoomNumber(currentStageId);
+    saveProgress();
     ++currentStageId;
     stackStage(next);
     if (RunScreen* screen = RunScreen::of(this)) {
@@ -196,6 +195,27 @@ void GameLayer::standByNextStage() {
             engine::CallFunc::create([this, room] { manageStageLayer(room); }),
         }));
     }
+}
+
+// The room and its clock reach the file in one write: a crash leaves the run to continue from the
+// room before with that room's clock, or from this one with this one's, never a clock that counts a
+// room twice or leaves one out.
+void GameLayer::saveProgress() {
+    engine::UserDefault::SaveTogether together;
+    PrivateUserDefault::setClearRoomNumber(currentStageId);
+    PrivateUserDefault::setClearedTime(elapsedTime);
+}
+
+// The end of the tower is saved at the door, in one write: the run's time among the best times, its
+// clock, and no room left to continue. A crash before it leaves the last room to play again; after
+// it, the finished run. Neither loses the finished time or an earlier best.
+void GameLayer::saveFinishedRun() {
+    engine::UserDefault::SaveTogether together;
+    if (RunScreen* screen = RunScreen::of(this)) {
+        screen->enterBestTime();
+    }
+    PrivateUserDefault::setClearRoomNumber(0);
+    PrivateUserDefault::setClearedTime(elapsedTime);
 }
 
 void GameLayer::manageStageLayer(StageLayer* room) {

@@ -70,6 +70,8 @@ private:
     bool beginRun(int stageId, float time);
     void stackStage(StageLayer* room);
     void endWithoutRoom(int id);
+    void saveProgress();
+    void saveFinishedRun();
 
     engine::Array* stageLayers = nullptr;
     int currentStageId = 1;

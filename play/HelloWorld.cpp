@@ -420,16 +420,18 @@ void HelloWorld::gameClear() {
         // report, from a damaged save, is clamped to it rather than left to an undefined conversion.
         NativeInterface::reportScoreAndroid(engine::truncateToInt32(score * 100.0f));
     }
-    if (target == engine::TargetPlatform::Android || target == engine::TargetPlatform::IPhone ||
-        target == engine::TargetPlatform::IPad) {
-        enterBestTime();
-    }
+    // The time went among the best times when the tower's last door was passed (GameLayer).
     if (ScreenFlow* flow = ScreenFlow::current()) {
         flow->showResult(gameMode, score, true);
     }
 }
 
 void HelloWorld::enterBestTime() {
+    const engine::TargetPlatform target = platform();
+    if (target != engine::TargetPlatform::Android && target != engine::TargetPlatform::IPhone &&
+        target != engine::TargetPlatform::IPad) {
+        return;
+    }
     for (int rank = 1; rank <= kBestRanks; ++rank) {
         float old = getBestPoint(gameMode, rank);
         // A tie goes below the older time.

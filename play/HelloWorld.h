@@ -102,6 +102,8 @@ public:
     /// The same with this scene's own mode.
     engine::String* getResourceName(const char* base);
 
+    void enterBestTime() override;
+
     static float getBestPoint(_GameMode mode, int index);
     static void setBestPoint(_GameMode mode, int index, float seconds);
     static int getItemCount(_GameMode mode, int index);
@@ -117,8 +119,6 @@ private:
     void buildScoreFrames();
     void buildPauseScreen();
     engine::Menu* pauseButtonMenu() const;
-    /// Enters a cleared run's time into the mode's three best times.
-    void enterBestTime();
 
     _GameMode gameMode = GameModeNormal;
     float score = 0;

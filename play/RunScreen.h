@@ -22,6 +22,8 @@ public:
     virtual void gameStart() = 0;
     /// Ends the run, once; the result screen follows one second later.
     virtual void gameEnd(bool cleared) = 0;
+    /// Enters the time of a cleared tower into its mode's three best times (on a phone or tablet).
+    virtual void enterBestTime() = 0;
     /// Shows the pause screen and freezes the game.
     virtual void pauseGame() = 0;
     /// Turns the tilt sensor of the run on or off (the application going to the background and

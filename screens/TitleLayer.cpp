@@ -366,8 +366,10 @@ void TitleLayer::beginTouched() {
     playEnterSound();
     CommonFunction::stopBackPlayMusic();
     gameStart(GameModeNormal, false);
-    PrivateUserDefault::setClearedTime(0);
+    // Together: a crash leaves the run to continue with its own clock, or none.
+    engine::UserDefault::SaveTogether together;
     PrivateUserDefault::setClearRoomNumber(0);
+    PrivateUserDefault::setClearedTime(0);
 }
 
 void TitleLayer::continueTouched() {
