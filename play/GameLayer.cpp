@@ -12,11 +12,10 @@
 #include "engine/director/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
-#include "engine/storage/UserDefault.h"
 #include "kit/CommonFunction.h"
 #include "play/MainStartSprite.h"
 #include "play/RunScreen.h"
-#include "save/PrivateUserDefault.h"
+#include "save/GameRecords.h"
 #include "stage/StageLayer.h"
 
 namespace {
@@ -46,10 +45,10 @@ bool GameLayer::initWithContinue(bool continueRun) {
     float time = 0;
     if (continueRun) {
         // A saved room outside 0 to 14 (a damaged store) starts the run afresh.
-        const int cleared = PrivateUserDefault::getClearRoomNumber();
+        const int cleared = GameRecords::getClearRoomNumber();
         if (cleared >= 0 && cleared < kRoomCount) {
             stageId = cleared + 1;
-            time = PrivateUserDefault::getClearedTime();
+            time = GameRecords::getClearedTime();
         }
     }
     return beginRun(stageId, time);
@@ -197,25 +196,11 @@ void GameLayer::standByNextStage() {
     }
 }
 
-// The room and its clock reach the file in one write: a crash leaves the run to continue from the
-// room before with that room's clock, or from this one with this one's, never a clock that counts a
-// room twice or leaves one out.
-void GameLayer::saveProgress() {
-    engine::UserDefault::SaveTogether together;
-    PrivateUserDefault::setClearRoomNumber(currentStageId);
-    PrivateUserDefault::setClearedTime(elapsedTime);
-}
+void GameLayer::saveProgress() { GameRecords::saveClearedRoom(currentStageId, elapsedTime); }
 
-// The end of the tower is saved at the door, in one write: the run's time among the best times, its
-// clock, and no room left to continue. A crash before it leaves the last room to play again; after
-// it, the finished run. Neither loses the finished time or an earlier best.
 void GameLayer::saveFinishedRun() {
-    engine::UserDefault::SaveTogether together;
-    if (RunScreen* screen = RunScreen::of(this)) {
-        screen->enterBestTime();
-    }
-    PrivateUserDefault::setClearRoomNumber(0);
-    PrivateUserDefault::setClearedTime(elapsedTime);
+    RunScreen* screen = RunScreen::of(this);
+    GameRecords::saveClearedTower(elapsedTime, screen ? screen->bestTime() : std::nullopt);
 }
 
 void GameLayer::manageStageLayer(StageLayer* room) {

@@ -18,13 +18,13 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/storage/UserDefault.h"
 #include "kit/CommonFunction.h"
 #include "kit/FontNames.h"
 #include "kit/MenuButton.h"
 #include "kit/ScreenFlow.h"
 #include "native/NativeInterface.h"
 #include "play/GameLayer.h"
+#include "save/GameRecords.h"
 #include "save/PrivateUserDefault.h"
 
 namespace {
@@ -33,7 +33,6 @@ constexpr const char* kSecondsUnit = "秒";
 constexpr const char* kRoomsUnit = "/15";
 constexpr const char* kClockKey = "clockUpdate";
 constexpr const char* kUpdateKey = "update";
-constexpr int kBestRanks = 3;
 
 void playEnterSound() {
     CommonFunction::myEffectPlayWithFile("SE_Enter.mp3");
@@ -426,26 +425,30 @@ void HelloWorld::gameClear() {
     }
 }
 
-void HelloWorld::enterBestTime() {
+std::optional<GameRecords::BestTime> HelloWorld::bestTime() {
     const engine::TargetPlatform target = platform();
     if (target != engine::TargetPlatform::Android && target != engine::TargetPlatform::IPhone &&
         target != engine::TargetPlatform::IPad) {
-        return;
+        return std::nullopt;
     }
-    for (int rank = 1; rank <= kBestRanks; ++rank) {
-        float old = getBestPoint(gameMode, rank);
-        // A tie goes below the older time.
-        if (!(old <= 0 || score < old)) {
-            continue;
-        }
-        setBestPoint(gameMode, rank, score);
-        float carried = old;
-        for (int below = rank + 1; below <= kBestRanks; ++below) {
-            float next = getBestPoint(gameMode, below);
-            setBestPoint(gameMode, below, carried);
-            carried = next;
-        }
-        engine::UserDefault::instance().flush();
-        return;
+    return GameRecords::BestTime{gameMode, score};
+}
+
+engine::String* HelloWorld::getResourceSuffix(_GameMode mode) {
+    return mode == GameModePremium ? engine::String::create("_sp") : nullptr;
+}
+
+engine::String* HelloWorld::getResourceName(_GameMode mode, const char* base) {
+    engine::String* suffix = getResourceSuffix(mode);
+    if (!base) {
+        return nullptr;
     }
+    if (suffix) {
+        return engine::String::createWithFormat("%s%s.png", base, suffix->getCString());
+    }
+    return engine::String::createWithFormat("%s.png", base);
+}
+
+engine::String* HelloWorld::getResourceName(const char* base) {
+    return getResourceName(getGameMode(), base);
 }

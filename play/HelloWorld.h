@@ -18,9 +18,8 @@ class GameLayer;
 
 /// The layer of the game scene: the screen on which a run is played, with the time and the room
 /// counter, the pause button and pause screen, the tap-to-start overlay, the stage sequencer, and
-/// the end of the run. There is at most one; other parts reach it through sharedHelloWorldLayer().
-/// It also holds the per-mode records: small static functions that turn a mode and a record into
-/// the right saved value.
+/// the end of the run. There is at most one (sharedHelloWorldLayer()); the tower and the input
+/// layer reach it as the RunScreen they stand on. Its records are GameRecords'.
 class HelloWorld : public engine::Layer, public RunScreen {
 public:
     /// Tags of the children other code looks up.
@@ -102,16 +101,9 @@ public:
     /// The same with this scene's own mode.
     engine::String* getResourceName(const char* base);
 
-    void enterBestTime() override;
-
-    static float getBestPoint(_GameMode mode, int index);
-    static void setBestPoint(_GameMode mode, int index, float seconds);
-    static int getItemCount(_GameMode mode, int index);
-    static void setItemCount(_GameMode mode, int index, int count);
-    static bool getItemVisibled(_GameMode mode, int index);
-    static void setItemVisibled(_GameMode mode, int index, bool visible);
-    static int getNextItemIndex(_GameMode mode);
-    static void setNextItemIndex(_GameMode mode, int index);
+    /// The run's mode and time, or nothing where the device keeps no best times (only phones and
+    /// tablets do).
+    std::optional<GameRecords::BestTime> bestTime() override;
 
 private:
     /// Builds the screen around the tower that `makeTower` makes once the labels exist.

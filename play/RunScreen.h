@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include "save/GameRecords.h"
+
 namespace engine {
 class Node;
 }
@@ -22,8 +26,9 @@ public:
     virtual void gameStart() = 0;
     /// Ends the run, once; the result screen follows one second later.
     virtual void gameEnd(bool cleared) = 0;
-    /// Enters the time of a cleared tower into its mode's three best times (on a phone or tablet).
-    virtual void enterBestTime() = 0;
+    /// What a cleared tower enters into the best times: the run's mode and time, or nothing where
+    /// the device keeps none.
+    virtual std::optional<GameRecords::BestTime> bestTime() = 0;
     /// Shows the pause screen and freezes the game.
     virtual void pauseGame() = 0;
     /// Turns the tilt sensor of the run on or off (the application going to the background and
