@@ -13,6 +13,8 @@
 #include "screens/ClearLayer.h"
 #include "screens/TitleLayer.h"
 
+namespace game {
+
 namespace {
 
 // The sprite sheets that stay loaded for the life of the process.
@@ -136,3 +138,5 @@ void GameApplication::showResult(_GameMode mode, float seconds, bool cleared) {
 }
 
 void GameApplication::prepareResult() { ClearLayer::loadSheetAhead(); }
+
+} // namespace game

@@ -38,6 +38,8 @@
 
 namespace pim {
 
+using namespace game;
+
 namespace {
 
 constexpr const char* kTag = "DESKTOP";
