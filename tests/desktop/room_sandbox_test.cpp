@@ -1,5 +1,6 @@
 // `pim --room N`: a run started directly in one room under the tower, played headless from a script,
-// its frames compared with committed reference pictures (PIM_UPDATE_REFERENCES=1 writes them anew).
+// its frames compared with committed reference pictures in references/ (PIM_UPDATE_REFERENCES=1 writes
+// them anew).
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../render/RenderTestSupport.h"
 #include "Process.h"
 #include "ScratchDirectory.h"
 #include "desktop/PlayerOptions.h"
@@ -36,37 +38,13 @@ TEST(RoomOptionTest, TakesARoomOfTheTower) {
     EXPECT_NE(pim::parsePlayerOptions(args).error, "");
 }
 
-// The frames of a shot and its reference agree when at most 0.1 % of the pixels differ by more than 2.
+/// The shot in the file `shot` against its reference picture.
 ::testing::AssertionResult matchesReference(const std::string& shot, const std::string& name) {
-    const std::string reference = std::string(PIM_SOURCE_DIR) + "/tests/desktop/references/" + name + ".png";
-    const char* update = std::getenv("PIM_UPDATE_REFERENCES");
-    if (update && std::string(update) == "1") {
-        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
-        return ::testing::AssertionSuccess();
-    }
     auto got = engine::loadPngFile(shot);
-    auto want = engine::loadPngFile(reference);
-    if (!got || !want) {
-        return ::testing::AssertionFailure() << "cannot read " << (got ? reference : shot);
+    if (!got) {
+        return ::testing::AssertionFailure() << "cannot read " << shot;
     }
-    if (got->width != want->width || got->height != want->height) {
-        return ::testing::AssertionFailure() << name << ": " << got->width << "x" << got->height
-                                             << " against a reference of " << want->width << "x" << want->height;
-    }
-    std::size_t off = 0;
-    for (std::size_t i = 0; i + 3 < got->rgba.size(); i += 4) {
-        for (int c = 0; c < 3; ++c) {
-            if (std::abs(got->rgba[i + c] - want->rgba[i + c]) > 2) {
-                ++off;
-                break;
-            }
-        }
-    }
-    const std::size_t pixels = got->rgba.size() / 4;
-    if (off * 1000 > pixels) {
-        return ::testing::AssertionFailure() << name << ": " << off << " of " << pixels << " pixels differ";
-    }
-    return ::testing::AssertionSuccess();
+    return rendertest::matchesReference(*got, name);
 }
 
 class RoomSandboxTest : public ::testing::TestWithParam<const char*> {
