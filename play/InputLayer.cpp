@@ -1,7 +1,9 @@
 #include "play/InputLayer.h"
 
 #include "engine/director/Director.h"
-#include "play/HelloWorld.h"
+#include "play/RunScreen.h"
+
+namespace game {
 
 InputLayer* InputLayer::create() {
     return engine::createAutoreleased<InputLayer>(&InputLayer::init);
@@ -16,7 +18,7 @@ bool InputLayer::init() {
 }
 
 bool InputLayer::isInGame() {
-    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
+    RunScreen* game = RunScreen::of(this);
     if (game == nullptr) {
         return false;
     }
@@ -59,3 +61,5 @@ void InputLayer::sendTouchStatus() {
         receiver->touchStatusDidChanged(touchStatus);
     }
 }
+
+} // namespace game

@@ -1,8 +1,11 @@
+// InputLayer: the touches of a run.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/scene/GestureLayer.h"
+
+namespace game {
 
 /// The half of the window in which the last classified touch of a run began.
 enum _TouchStatus : std::int32_t {
@@ -28,8 +31,8 @@ public:
     static InputLayer* create();
     bool init() override;
 
-    /// Whether a run is in progress. Starts the run when a game scene exists and the run has not
-    /// started yet (and answers false then).
+    /// Whether a run is in progress. Starts the run when the layer stands on a run screen and the
+    /// run has not started yet (and answers false then).
     bool isInGame();
     /// Reports touchStatus to the parent, while a run is in progress.
     void sendTouchStatus();
@@ -43,3 +46,5 @@ public:
 private:
     _TouchStatus touchStatus = TouchStatusNone;
 };
+
+} // namespace game

@@ -1,24 +1,27 @@
+// StageLayer: one room of the tower, built from the stage file and played by the tilt.
 #pragma once
 
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/director/Acceleration.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
 class Array;
 class Sprite;
-struct Acceleration;
 } // namespace engine
+
+namespace stagedef {
+struct RoomDefinition;
+}
+
+namespace game {
 
 class EnemyCamObject;
 class EnemyObject;
 class PlayerSprite;
 class StageHost;
-
-namespace stagedef {
-struct RoomDefinition;
-}
 
 /// One room of the tower, built from its entry in the stage file: floor tiles, side walls, boxes,
 /// guards, cameras, the entry gate, the exit gate with its two-leaf door, and the agent. Once
@@ -50,8 +53,9 @@ public:
     bool getIsFound() const { return isFound; }
     bool getIsCleared() const { return isCleared; }
     const engine::Point& getStartPosition() const { return startPosition; }
-    /// Keeps the platform's acceleration record (refreshed in place) and reads it every frame.
-    void setAccelaration(const engine::Acceleration* acceleration) { accelaration = acceleration; }
+    /// The tilt the next frames step by: a copy of the latest accelerometer sample, handed by the
+    /// tower with every sample once the room is started. Until the first, the device counts as level.
+    void setAccelaration(const engine::Acceleration& acceleration) { accelaration = acceleration; }
     /// The agent (tag 7), or null.
     PlayerSprite* getPlayerSprite() const;
 
@@ -97,9 +101,11 @@ private:
     engine::Array* enemies = nullptr;
     engine::Array* cameras = nullptr;
     int stageId = 0;
-    const engine::Acceleration* accelaration = nullptr;
+    engine::Acceleration accelaration;
     bool isFound = false;
     bool isCleared = false;
     bool started = false;
     engine::Point startPosition;
 };
+
+} // namespace game
