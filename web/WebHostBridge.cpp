@@ -29,9 +29,9 @@ EM_JS(int, pim_share_text, (const char* text), {
 
 } // namespace
 
-void WebHostBridge::request(const char* method, const char*, const HostArgument& argument) {
-    std::string args = argument.kind == HostArgument::Kind::Integer ? std::to_string(argument.integer)
-                       : argument.kind == HostArgument::Kind::Text && argument.text ? argument.text
+void WebHostBridge::request(const char* method, const char*, const game::HostArgument& argument) {
+    std::string args = argument.kind == game::HostArgument::Kind::Integer ? std::to_string(argument.integer)
+                       : argument.kind == game::HostArgument::Kind::Text && argument.text ? argument.text
                                                                                     : "";
     if (std::strcmp(method, "launchUrl") == 0) {
         switch (pim_open_url(args.c_str())) {

@@ -26,6 +26,8 @@
 
 namespace pim {
 
+using namespace game;
+
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
@@ -141,8 +143,8 @@ bool WebPlayer::loadReplay(const Options& options, LaunchSettings& settings) {
         replayProblem_ = file + ": unknown device \"" + header.device + "\"";
         return false;
     }
-    if (*header.startRoom != 0) {
-        replayProblem_ = file + ": starts in a room; the page plays runs from the title";
+    if (header.start != "title") {
+        replayProblem_ = file + ": starts from \"" + header.start + "\"; the page plays runs from the title";
         return false;
     }
     if (!options.replayOnSavedData) {

@@ -57,7 +57,7 @@ public:
     void requestScreenshot(const std::string& path) { screenshot_ = path; }
 
 private:
-    bool loadReplay(const Options& options, LaunchSettings& settings);
+    bool loadReplay(const Options& options, game::LaunchSettings& settings);
     void playFrame();
     void replayFrames();
     bool replayFrame();
@@ -66,7 +66,7 @@ private:
     void finishReplay();
     void takeScreenshot();
 
-    GameLauncher launcher_;
+    game::GameLauncher launcher_;
     std::unique_ptr<engine::WebCanvasView> view_;
     std::unique_ptr<engine::WebInput> input_;
     double lastFrameTime_ = 0;
