@@ -66,7 +66,9 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* data) {
 }
 
 EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* event, void* data) {
-    if (!(event->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY)) {
+    // This runtime leaves supportedFields unset; a reading the event lacks arrives as NaN.
+    if (!std::isfinite(event->accelerationIncludingGravityX) || !std::isfinite(event->accelerationIncludingGravityY) ||
+        !std::isfinite(event->accelerationIncludingGravityZ)) {
         return EM_FALSE; // a computer without the sensor
     }
     self(data)->motion(event->accelerationIncludingGravityX, event->accelerationIncludingGravityY,
