@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Process.h"
 #include "ScratchDirectory.h"
 #include "desktop/PlayerOptions.h"
+#include "desktop/ReplayStart.h"
 #include "engine/render/Image.h"
 
 namespace {
@@ -36,6 +38,27 @@ TEST(RoomOptionTest, TakesARoomOfTheTower) {
     EXPECT_EQ(pim::parsePlayerOptions(args).error, "--room needs a value");
     args = {"--room", "3", "--showcase"};
     EXPECT_NE(pim::parsePlayerOptions(args).error, "");
+}
+
+// A replay's "start" line names the title or a room; the player reads it, the script reader keeps
+// the words as they stand.
+TEST(RoomOptionTest, AReplayStartsOnTheTitleOrInARoom) {
+    const struct {
+        const char* words;
+        std::optional<int> room;
+    } cases[] = {{"title", 0}, {"room 12", 12}, {"room 1", 1}, {"room 0", std::nullopt},
+                 {"room -2", std::nullopt}, {"room 3x", std::nullopt}, {"room", std::nullopt},
+                 {"lobby", std::nullopt}, {"title now", std::nullopt}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(pim::startRoom(c.words), c.room) << c.words;
+    }
+    EXPECT_EQ(pim::startWords(0), "title");
+    EXPECT_EQ(pim::startRoom(pim::startWords(7)), 7);
+    engine::ScriptHeader header;
+    EXPECT_EQ(pim::startLineError(header), "");
+    header.start = "room 0";
+    header.startLine = 3;
+    EXPECT_EQ(pim::startLineError(header), "line 3: expected \"start title\" or \"start room N\" with N 1 or more");
 }
 
 /// The shot in the file `shot` against its reference picture.
