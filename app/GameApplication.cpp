@@ -8,10 +8,12 @@
 #include "engine/director/Transition.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/storage/PlistReader.h"
 #include "play/HelloWorld.h"
 #include "save/PrivateUserDefault.h"
 #include "screens/ClearLayer.h"
 #include "screens/TitleLayer.h"
+#include "stage/definition/StageDefinition.h"
 
 namespace {
 
@@ -76,6 +78,12 @@ bool GameApplication::firstScreenAssetsLoad() {
     // drawn, the help screen's sheet), so the title holds no memory for them.
     for (const char* sheet : kSharedSheets) {
         load(sheet, engine::TextureLoading::WhenWanted);
+    }
+    // Every run is built from the stage file: without it no room could be played.
+    std::string stageProblem;
+    if (!engine::PlistReader::dictionaryWithAsset(stagedef::kStageFileName, &stageProblem)) {
+        engine::log(engine::LogPriority::Error, "APP", "%s: %s", stagedef::kStageFileName, stageProblem.c_str());
+        missing += (missing.empty() ? "" : ", ") + std::string(stagedef::kStageFileName);
     }
     if (missing.empty()) {
         return true;

@@ -22,6 +22,9 @@ public:
     static constexpr int kStartSpriteTag = 100001;
     static constexpr int kEndingOverlayZ = 100002;
     static constexpr int kCongratulationZ = 100003;
+    /// Posted when a room of the run cannot be built (the run ends as lost); its object is an
+    /// engine::String holding the room's number.
+    static constexpr const char* kRoomNotBuiltNotification = "pim_room_not_built";
 
     /// The tower of a new run (room 1) or of the saved run continued, autoreleased; null when the
     /// layer cannot be made.
