@@ -41,6 +41,8 @@
 
 namespace pim {
 
+using namespace game;
+
 namespace {
 
 constexpr const char* kTag = "DESKTOP";

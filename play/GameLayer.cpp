@@ -20,6 +20,8 @@
 #include "save/GameRecords.h"
 #include "stage/StageLayer.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kLogTag = "PLAY";
@@ -271,3 +273,5 @@ void GameLayer::gameComplete() {
 void GameLayer::touchStatusDidChanged(_TouchStatus /*status*/) {}
 
 engine::Layer* GameLayer::getInputLayer() const { return dynamic_cast<engine::Layer*>(getChildByTag(kInputLayerTag)); }
+
+} // namespace game

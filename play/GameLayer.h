@@ -1,3 +1,4 @@
+// GameLayer: the tower of rooms of one run (the stage sequencer).
 #pragma once
 
 #include "engine/scene/Layer.h"
@@ -7,6 +8,8 @@
 namespace engine {
 class Array;
 }
+
+namespace game {
 
 class StageLayer;
 
@@ -81,3 +84,5 @@ private:
     float elapsedTime = 0;
     bool isGameRunning = false;
 };
+
+} // namespace game
