@@ -73,6 +73,7 @@ bool GameLauncher::launch(engine::GLView& view, const LaunchSettings& settings) 
         seedRandomNumbers(*settings.seed);
     }
     engine::Application::setTargetPlatformOverride(settings.platform);
+    engine::Application::setTiltByKeys(settings.tiltByKeys);
     openAudio();
 
     view_ = &view;
@@ -133,4 +134,5 @@ void GameLauncher::shutDown() {
     view_ = nullptr;
     engine::AudioEngine::instance().setBackend(nullptr);
     engine::Application::setTargetPlatformOverride(std::nullopt);
+    engine::Application::setTiltByKeys(false);
 }

@@ -16,6 +16,7 @@
 #include "play/HelloWorld.h"
 #include "play/MainStartSprite.h"
 #include "save/PrivateUserDefault.h"
+#include "stage/PlayerSprite.h"
 #include "stage/StageLayer.h"
 
 namespace {
@@ -176,6 +177,7 @@ void GameLayer::standByNextStage() {
     if (currentStageId >= kRoomCount) {
         PrivateUserDefault::setClearedTime(elapsedTime);
         PrivateUserDefault::setClearRoomNumber(0);
+        silenceAgents(); // the run is over: the agent still walking out of the last door goes quiet
         CommonFunction::stopAllMyEffects();
         CommonFunction::stopBackPlayMusic();
         gameClear();
@@ -203,6 +205,14 @@ void GameLayer::standByNextStage() {
             engine::MoveBy::create(1.0f, {0, by}),
             engine::CallFunc::create([this, room] { manageStageLayer(room); }),
         }));
+    }
+}
+
+void GameLayer::silenceAgents() {
+    for (std::size_t i = 0; i < stageLayers->count(); ++i) {
+        if (PlayerSprite* agent = stageLayers->objectAtIndexAs<StageLayer>(i)->getPlayerSprite()) {
+            agent->setFootstepsOn(false);
+        }
     }
 }
 
@@ -252,6 +262,7 @@ void GameLayer::setEndingAnimation() {
 void GameLayer::playSECongra() { CommonFunction::myEffectPlayWithFile("Jingle_Congratulation.mp3"); }
 
 void GameLayer::gameEnd() {
+    silenceAgents();
     if (isAccelerometerEnabled()) {
         setAccelerometerEnabled(false);
     }

@@ -27,6 +27,7 @@
 #include "play/GameLayer.h"
 #include "save/PrivateUserDefault.h"
 #include "screens/ClearLayer.h"
+#include "screens/HelpCard.h"
 #include "screens/TitleLayer.h"
 
 namespace {
@@ -217,6 +218,10 @@ void HelloWorld::clockUpdate(float dt) {
 }
 
 void HelloWorld::gameTapStart() {
+    // The overlay asks for the first touch: a run that has started (or ended) has had it.
+    if (isGameStart || isGameOver) {
+        return;
+    }
     engine::Size window = engine::Director::instance().getWinSize();
     float s = CommonFunction::getScaleRate();
     addChild(engine::LayerColor::create({0, 0, 0, 128}, window.width, window.height), 502, kDimTag);
@@ -231,7 +236,7 @@ void HelloWorld::gameTapStart() {
         petals->setPosition(window.width / 2, hudBottom);
         addChild(petals, 502, kPetalsTag);
     }
-    engine::Sprite* help = engine::Sprite::createWithSpriteFrameName("help_help.png");
+    engine::Sprite* help = createHelpCard();
     engine::Sprite* tap = engine::Sprite::createWithSpriteFrameName("main_taptostart.png");
     // The prompt stands on the help image. Where the two would reach past the top of the window (in
     // landscape), they shrink to fit and are centred together, so the prompt stays in sight.
@@ -267,10 +272,11 @@ void HelloWorld::gameStart() {
             removeChild(child, true);
         }
     }
-    // The petals stop coming; those still falling leave on their own.
+    // The petals stop coming; those still falling leave on their own, behind the pause screen.
     if (auto* petals = dynamic_cast<engine::ParticleSystem*>(getChildByTag(kPetalsTag))) {
         petals->setAutoRemoveOnFinish(true);
         petals->stopSystem();
+        reorderChild(petals, kPauseLayerTag - 1);
     }
     constexpr float kFrame = 1.0f / 60;
     schedule([this](float dt) { update(dt); }, kFrame, kUpdateKey);
@@ -401,9 +407,9 @@ void HelloWorld::gameClear() {
     }
     engine::TargetPlatform target = platform();
     if (target == engine::TargetPlatform::Android) {
-        // Hundredths of a second, truncated (in single precision); a time beyond the range of the
-        // report, from a damaged save, is clamped to it rather than left to an undefined conversion.
-        NativeInterface::reportScoreAndroid(engine::truncateToInt32(score * 100.0f));
+        // The hundredths the result screen shows, rounded as it rounds them, so the leaderboard and
+        // the player agree; a time beyond the range of the report (a damaged save) is clamped.
+        NativeInterface::reportScoreAndroid(CommonFunction::getShownHundredths(score));
     }
     if (target == engine::TargetPlatform::Android || target == engine::TargetPlatform::IPhone ||
         target == engine::TargetPlatform::IPad) {

@@ -7,6 +7,10 @@
 /// loaded for the whole process.
 class HelpLayer : public engine::Layer {
 public:
+    /// Tags of the background and the help image.
+    static constexpr int kBackgroundTag = 1;
+    static constexpr int kImageTag = 2;
+
     /// A new overlay showing the help image at `scale`, or null when it cannot be initialised
     /// (autoreleased).
     static HelpLayer* create(float scale);
@@ -20,8 +24,5 @@ public:
     void removeHelp();
 
 private:
-    static constexpr int kBackgroundTag = 1;
-    static constexpr int kImageTag = 2;
-
     float scaleRate = 0;
 };

@@ -191,7 +191,9 @@ void StageLayer::playerMove() {
         engine::CallFunc::create([this] { openDoor(); }),
         engine::MoveTo::create(toDoor, door),
         engine::RotateTo::create(0.1f, 360),
-        engine::Spawn::create({engine::MoveTo::create(out, exit),
+        // Out of the door the agent has left the room: it walks on, but no longer audibly.
+        engine::Spawn::create({engine::Sequence::create({engine::MoveTo::create(out, exit),
+                                                         engine::CallFunc::create([agent] { agent->setFootstepsOn(false); })}),
                                engine::Sequence::create({engine::DelayTime::create(0.2f),
                                                          engine::CallFunc::create([this] { nextStage(); })})}),
     }));

@@ -509,7 +509,12 @@ TEST_F(PimProgramTest, TheFullRunsPlayThroughTheTowerAsRecorded) {
 
         std::ifstream hostFile(path("host.txt"));
         std::string host((std::istreambuf_iterator<char>(hostFile)), std::istreambuf_iterator<char>());
-        const std::string report = "rankingReportScore " + std::to_string(static_cast<int>(static_cast<float>(best) * 100));
+        // The leaderboard gets the hundredths the result screen shows ("%.2f" rounds).
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%.2f", static_cast<double>(static_cast<float>(best)));
+        std::string hundredths(shown);
+        hundredths.erase(hundredths.find('.'), 1);
+        const std::string report = "rankingReportScore " + std::to_string(std::stoi(hundredths)) + "\n";
         EXPECT_EQ(host.find(report) != std::string::npos, c.reportsToLeaderboard) << c.args[1] << "\n" << host;
     }
     EXPECT_NE(std::filesystem::directory_iterator(path("shots")), std::filesystem::directory_iterator());

@@ -359,7 +359,7 @@ function helpImage(ctx) {
     poly(c, [[x, y - 48], [x - 16, y - 30], [x + 16, y - 30]], C.yellow500);
     drawItem(c, actors, 'main_player_1.png', x, y + 24, { scale: 0.8 });
   }, 'REACH THE DOOR', 'Clear all 15 rooms, fast!');
-  label(ctx, 'Computer: arrow keys tilt, click to tap', w / 2, 606, { size: 22, font: 'PimBold', color: C.steel, maxWidth: w - 60 });
+  // The computer's keys are named by the game itself, and only where keys are the tilt.
 }
 
 const help = [
