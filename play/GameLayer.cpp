@@ -1,6 +1,5 @@
 #include "play/GameLayer.h"
 
-#include "app/CommonFunction.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/FadeActions.h"
@@ -13,6 +12,8 @@
 #include "engine/director/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
+#include "engine/storage/UserDefault.h"
+#include "kit/CommonFunction.h"
 #include "play/HelloWorld.h"
 #include "play/MainStartSprite.h"
 #include "save/PrivateUserDefault.h"
@@ -175,8 +176,7 @@ void GameLayer::scrollStage(float y) {
 
 void GameLayer::standByNextStage() {
     if (currentStageId >= kRoomCount) {
-        PrivateUserDefault::setClearedTime(elapsedTime);
-        PrivateUserDefault::setClearRoomNumber(0);
+        saveFinishedRun();
         silenceAgents(); // the run is over: the agent still walking out of the last door goes quiet
         CommonFunction::stopAllMyEffects();
         CommonFunction::stopBackPlayMusic();
@@ -191,8 +191,7 @@ void GameLayer::standByNextStage() {
         gameEnd();
         return;
     }
-    PrivateUserDefault::setClearedTime(elapsedTime);
-    PrivateUserDefault::setClearRoomNumber(currentStageId);
+    saveProgress();
     ++currentStageId;
     stackStage(next);
     if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
@@ -214,6 +213,27 @@ void GameLayer::silenceAgents() {
             agent->setFootstepsOn(false);
         }
     }
+}
+
+// The room and its clock reach the file in one write: a crash leaves the run to continue from the
+// room before with that room's clock, or from this one with this one's, never a clock that counts a
+// room twice or leaves one out.
+void GameLayer::saveProgress() {
+    engine::UserDefault::SaveTogether together;
+    PrivateUserDefault::setClearRoomNumber(currentStageId);
+    PrivateUserDefault::setClearedTime(elapsedTime);
+}
+
+// The end of the tower is saved at the door, in one write: the run's time among the best times, its
+// clock, and no room left to continue. A crash before it leaves the last room to play again; after
+// it, the finished run. Neither loses the finished time or an earlier best.
+void GameLayer::saveFinishedRun() {
+    engine::UserDefault::SaveTogether together;
+    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
+        game->enterBestTime();
+    }
+    PrivateUserDefault::setClearRoomNumber(0);
+    PrivateUserDefault::setClearedTime(elapsedTime);
 }
 
 void GameLayer::manageStageLayer(StageLayer* room) {

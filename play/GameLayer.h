@@ -67,6 +67,8 @@ private:
     bool beginRun(int stageId, float time);
     void stackStage(StageLayer* room);
     void endWithoutRoom(int id);
+    void saveProgress();
+    void saveFinishedRun();
     /// The run is over: no agent of the tower makes a sound any more.
     void silenceAgents();
 

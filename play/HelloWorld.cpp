@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "app/CommonFunction.h"
-#include "app/FontNames.h"
-#include "app/MenuButton.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/FadeActions.h"
 #include "engine/actions/IntervalAction.h"
@@ -23,6 +20,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/UserDefault.h"
+#include "kit/CommonFunction.h"
+#include "kit/FontNames.h"
+#include "kit/MenuButton.h"
 #include "native/NativeInterface.h"
 #include "play/GameLayer.h"
 #include "save/PrivateUserDefault.h"
@@ -411,15 +411,17 @@ void HelloWorld::gameClear() {
         // the player agree; a time beyond the range of the report (a damaged save) is clamped.
         NativeInterface::reportScoreAndroid(CommonFunction::getShownHundredths(score));
     }
-    if (target == engine::TargetPlatform::Android || target == engine::TargetPlatform::IPhone ||
-        target == engine::TargetPlatform::IPad) {
-        enterBestTime();
-    }
+    // The time went among the best times when the tower's last door was passed (GameLayer).
     engine::Scene* result = ClearLayer::sceneWithResult(gameMode, score, true);
     engine::Director::instance().replaceScene(engine::TransitionMoveInT::create(0.3f, result));
 }
 
 void HelloWorld::enterBestTime() {
+    const engine::TargetPlatform target = platform();
+    if (target != engine::TargetPlatform::Android && target != engine::TargetPlatform::IPhone &&
+        target != engine::TargetPlatform::IPad) {
+        return;
+    }
     for (int rank = 1; rank <= kBestRanks; ++rank) {
         float old = getBestPoint(gameMode, rank);
         // A tie goes below the older time.

@@ -101,6 +101,9 @@ public:
     /// The same with this scene's own mode.
     engine::String* getResourceName(const char* base);
 
+    /// Enters the time of a cleared tower into the mode's three best times (on a phone or tablet).
+    void enterBestTime();
+
     static float getBestPoint(_GameMode mode, int index);
     static void setBestPoint(_GameMode mode, int index, float seconds);
     static int getItemCount(_GameMode mode, int index);
@@ -116,8 +119,6 @@ private:
     void buildScoreFrames();
     void buildPauseScreen();
     engine::Menu* pauseButtonMenu() const;
-    /// Enters a cleared run's time into the mode's three best times.
-    void enterBestTime();
 
     _GameMode gameMode = GameModeNormal;
     float score = 0;

@@ -1,6 +1,6 @@
 #include "screens/HelpCard.h"
 
-#include "app/FontNames.h"
+#include "kit/FontNames.h"
 #include "engine/director/Application.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"

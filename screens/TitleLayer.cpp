@@ -5,10 +5,6 @@
 #include <ctime>
 #include <string>
 
-#include "app/CommonFunction.h"
-#include "app/FontNames.h"
-#include "app/MenuButton.h"
-#include "app/Settings.h"
 #include "engine/base/String.h"
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
@@ -22,7 +18,11 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/UserDefault.h"
+#include "kit/CommonFunction.h"
+#include "kit/FontNames.h"
+#include "kit/MenuButton.h"
 #include "native/NativeInterface.h"
+#include "native/Settings.h"
 #include "play/HelloWorld.h"
 #include "save/PrivateUserDefault.h"
 #include "screens/HelpLayer.h"
@@ -366,8 +366,10 @@ void TitleLayer::beginTouched() {
     playEnterSound();
     CommonFunction::stopBackPlayMusic();
     gameStart(GameModeNormal, false);
-    PrivateUserDefault::setClearedTime(0);
+    // Together: a crash leaves the run to continue with its own clock, or none.
+    engine::UserDefault::SaveTogether together;
     PrivateUserDefault::setClearRoomNumber(0);
+    PrivateUserDefault::setClearedTime(0);
 }
 
 void TitleLayer::continueTouched() {

@@ -268,8 +268,7 @@ TEST_F(GameScene, AClearedRunEntersItsTimeAmongTheThreeBest) {
         HelloWorld* game = open();
         game->gameStart();
         game->updateScore(c.seconds);
-        game->gameEnd(true);
-        step(1.1);
+        game->enterBestTime(); // as the tower does at its last door
         EXPECT_EQ(bestTimes(), c.after);
         reopen();
         EXPECT_EQ(bestTimes(), c.after) << "as flushed";
@@ -283,8 +282,7 @@ TEST_F(GameScene, NothingQualifyingWritesNothing) {
     game->updateScore(15);
     std::string before = storeFile();
     ASSERT_FALSE(before.empty());
-    game->gameEnd(true);
-    step(1.1);
+    game->enterBestTime();
     EXPECT_EQ(storeFile(), before) << "written to storage";
 }
 

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "JvmHost.h"
+#include "ScratchDirectory.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingBackend.h"
 #include "engine/director/Application.h"
@@ -22,7 +26,11 @@
 #include "engine/scene/Touch.h"
 #include "engine/storage/UserDefault.h"
 #include "save/PrivateUserDefault.h"
+#include "engine/base/Array.h"
+#include "play/GameLayer.h"
 #include "play/HelloWorld.h"
+#include "stage/PlayerSprite.h"
+#include "stage/StageLayer.h"
 #include "screens/ClearLayer.h"
 #include "screens/TitleLayer.h"
 
@@ -33,14 +41,12 @@ protected:
     void SetUp() override {
         env_ = JvmHost::instance().env();
         renderer_ = JvmHost::instance().newRenderer();
-        data_ = std::filesystem::temp_directory_path() / ("pim-jvm-life-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(data_);
+        data_ = scratch_ / "data";
         call("nativeSetPaths", "(Ljava/lang/String;Ljava/lang/String;)V",
              env_->NewStringUTF(PIM_SOURCE_DIR "/assets"), env_->NewStringUTF(data_.c_str()));
     }
     void TearDown() override {
         env_->DeleteLocalRef(renderer_);
-        std::filesystem::remove_all(data_);
         EXPECT_EQ(JvmHost::output().find("WARNING"), std::string::npos) << JvmHost::output();
     }
 
@@ -80,6 +86,7 @@ protected:
 
     JNIEnv* env_ = nullptr;
     jobject renderer_ = nullptr;
+    testsupport::ScratchDirectory scratch_;
     std::filesystem::path data_;
 };
 
@@ -274,6 +281,81 @@ TEST_F(Lifecycle, ARoundThroughTheNativesAsksForEachScreensAdvertisementsInOrder
     std::string expected = title + game + result + game + title;
     expected.pop_back();
     EXPECT_EQ(JvmHost::instance().takeHostCalls(), expected);
+}
+
+// Samples and touches no sensor or screen could give, fed through the natives in the middle of a
+// room: every frame still finishes at once, the agent is not lost, and under real tilts the run goes
+// on to the result screen.
+TEST_F(Lifecycle, TiltsAndTouchesBeyondReasonMidRoomLeaveEveryFramePromptAndTheRunGoingOn) {
+    init(720, 1280);
+    double slowest = 0;
+    auto timedRender = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        render();
+        slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    };
+    auto renderUntil = [&](const std::function<bool()>& done) {
+        auto start = std::chrono::steady_clock::now();
+        while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+            timedRender();
+        }
+        return done();
+    };
+    auto tilt = [this](float x, float y) { call("nativeAccelerometer", "(FFFJ)V", x, y, -0.8f, static_cast<jlong>(0)); };
+    auto tap = [this](float x, float y) {
+        call("nativeTouchesBegin", "(IFF)V", 0, x, 1280 - y);
+        call("nativeTouchesEnd", "(IFF)V", 0, x, 1280 - y);
+    };
+    ASSERT_TRUE(renderUntil([] { return runningScreen<TitleLayer>() != nullptr; }));
+    render();
+    tap(190, 397); // start
+    ASSERT_TRUE(renderUntil([] { return runningScreen<HelloWorld>() != nullptr; }));
+    render();
+    tap(360, 640); // the first touch
+    auto* tower = dynamic_cast<GameLayer*>(runningScreen<HelloWorld>()->getGameLayer());
+    ASSERT_NE(tower, nullptr);
+    ASSERT_TRUE(renderUntil([&] {
+        tilt(0, 0.5f);
+        return tower->getIsGameRunning();
+    }));
+    PlayerSprite* agent = tower->getStageLayers()->objectAtIndexAs<StageLayer>(0)->getPlayerSprite();
+
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float wild : {1e7f, 1e30f, inf, -inf, std::nanf("")}) {
+        SCOPED_TRACE(wild);
+        tilt(wild, wild);
+        timedRender();
+        tilt(0, 0);
+        timedRender();
+        jintArray ids = env_->NewIntArray(1);
+        jfloatArray xs = env_->NewFloatArray(1);
+        jfloatArray ys = env_->NewFloatArray(1);
+        env_->SetFloatArrayRegion(xs, 0, 1, &wild);
+        env_->SetFloatArrayRegion(ys, 0, 1, &wild);
+        call("nativeTouchesBegin", "(IFF)V", 0, wild, wild);
+        call("nativeTouchesMove", "([I[F[F)V", ids, xs, ys);
+        timedRender();
+        call("nativeTouchesEnd", "(IFF)V", 0, wild, wild);
+        call("nativeTouchesCancel", "([I[F[F)V", ids, xs, ys);
+        timedRender();
+        env_->DeleteLocalRef(ids);
+        env_->DeleteLocalRef(xs);
+        env_->DeleteLocalRef(ys);
+        ASSERT_TRUE(std::isfinite(agent->getPositionX()) && std::isfinite(agent->getPositionY()));
+        ASSERT_NE(runningScreen<HelloWorld>(), nullptr) << "the run ended";
+    }
+    // Real tilts steer the agent again, forward into room 1's guard, and the result screen comes.
+    const float before = agent->getPositionY();
+    tilt(0, 0.5f);
+    timedRender();
+    timedRender();
+    EXPECT_GT(agent->getPositionY(), before);
+    EXPECT_TRUE(renderUntil([&] {
+        tilt(0, 0.5f);
+        return runningScreen<ClearLayer>() != nullptr;
+    }));
+    // A frame here takes milliseconds; the faults this guards against took minutes or for ever.
+    EXPECT_LT(slowest, 2.0);
 }
 
 } // namespace
