@@ -108,9 +108,12 @@ bool GameLayer::createStage(int id) {
     return true;
 }
 
+// The left edge of a room centred in the window (0 where the room is as wide as the window).
+float GameLayer::columnLeft(const engine::Node* room) { return (window().width - room->getContentSize().width) / 2; }
+
 // The first room stands above the banner strip; each next one directly on top of the last.
 void GameLayer::stackStage(StageLayer* room) {
-    engine::Point at(0, CommonFunction::getAdHeight());
+    engine::Point at(columnLeft(room), CommonFunction::getAdHeight());
     if (stageLayers->count() > 0) {
         const engine::Rect top =
             stageLayers->objectAtIndexAs<engine::Node>(stageLayers->count() - 1)->boundingBox();
@@ -170,8 +173,14 @@ void GameLayer::update(float dt) {
 
 void GameLayer::scrollStage(float y) {
     for (std::size_t i = 0; i < stageLayers->count(); ++i) {
-        stageLayers->objectAtIndexAs<engine::Node>(i)->setPosition(0, y);
+        engine::Node* room = stageLayers->objectAtIndexAs<engine::Node>(i);
+        room->setPosition(columnLeft(room), y);
     }
+}
+
+float GameLayer::getTopInset() {
+    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
+    return game ? game->getTopBarHeight() : 0;
 }
 
 void GameLayer::standByNextStage() {

@@ -52,6 +52,8 @@ public:
     void setIsGameRunning() override { isGameRunning = true; }
     void resetIsGameRunning() override { isGameRunning = false; }
     void scrollStage(float y) override;
+    /// The height of the game scene's time and room labels at the window's top.
+    float getTopInset() override;
     void standByNextStage() override;
     void gameEnd() override;
 
@@ -66,6 +68,7 @@ private:
     /// Builds the first room, the input layer and the clock of a run from `stageId` at `time`.
     bool beginRun(int stageId, float time);
     void stackStage(StageLayer* room);
+    static float columnLeft(const engine::Node* room);
     void endWithoutRoom(int id);
     void saveProgress();
     void saveFinishedRun();

@@ -19,6 +19,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/UserDefault.h"
 #include "kit/CommonFunction.h"
 #include "kit/FontNames.h"
@@ -111,6 +112,7 @@ bool HelloWorld::initRun(_GameMode mode, const std::function<engine::Layer*()>& 
     score = 0;
     isGameStart = false;
     isGameOver = false;
+    buildBackdrop();
     buildScoreFrames();
     buildPauseScreen();
     if (engine::Layer* stages = makeTower()) {
@@ -119,6 +121,39 @@ bool HelloWorld::initRun(_GameMode mode, const std::function<engine::Layer*()>& 
     // The overlay appears with the first frame in which the scene runs.
     runAction(engine::Sequence::create({engine::CallFunc::create([this] { gameTapStart(); })}));
     return true;
+}
+
+// The tower's own wall behind the rooms, covering the window: it shows wherever no room does (above
+// the tower on a tall phone, beside its rooms in landscape). Its sheet stays loaded once used.
+void HelloWorld::buildBackdrop() {
+    constexpr const char* kSheet = "tower_gameimage.plist";
+    constexpr const char* kFrame = "main_back_tower.png";
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
+    if (!frames.spriteFrameByName(kFrame)) {
+        frames.addSpriteFramesWithFile(kSheet);
+    }
+    engine::Sprite* wall = engine::Sprite::createWithSpriteFrameName(kFrame);
+    if (!wall) {
+        return;
+    }
+    const engine::Size window = engine::Director::instance().getWinSize();
+    const engine::Size art = wall->getContentSize();
+    if (art.width > 0 && art.height > 0) {
+        wall->setScale(std::max(window.width / art.width, window.height / art.height));
+    }
+    wall->setPosition(window.width / 2, window.height / 2);
+    addChild(wall, 0, kBackdropTag);
+}
+
+float HelloWorld::getTopBarHeight() const {
+    const float top = engine::Director::instance().getWinSize().height;
+    float lowest = top;
+    for (engine::Node* child : getChildren()) {
+        if (child->getTag() == kScoreFrameTag) {
+            lowest = std::min(lowest, child->boundingBox().getMinY());
+        }
+    }
+    return top - lowest;
 }
 
 void HelloWorld::buildScoreFrames() {

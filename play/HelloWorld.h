@@ -31,6 +31,7 @@ public:
     static constexpr int kHelpImageTag = 503;
     static constexpr int kTapToStartTag = 504;
     static constexpr int kPetalsTag = 505;
+    static constexpr int kBackdropTag = 506;
 
     /// A new scene holding a new game layer for a run of `mode`, a continued one when
     /// `continueRun` (autoreleased).
@@ -60,6 +61,8 @@ public:
 
     /// Shows the tap-to-start overlay.
     void gameTapStart();
+    /// How far down from the window's top the time and room frames reach.
+    float getTopBarHeight() const;
     /// Starts the run: the first touch.
     void gameStart();
     /// Shows the run's time in seconds.
@@ -116,6 +119,7 @@ public:
 private:
     /// Builds the screen around the tower that `makeTower` makes once the labels exist.
     bool initRun(_GameMode mode, const std::function<engine::Layer*()>& makeTower);
+    void buildBackdrop();
     void buildScoreFrames();
     void buildPauseScreen();
     engine::Menu* pauseButtonMenu() const;

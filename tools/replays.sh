@@ -17,18 +17,31 @@ if ((${#devices[@]} == 0)); then
 fi
 tools/setup.sh release pim_desktop roomplan >/dev/null
 pim=build/release/desktop/pim
-for device in "${devices[@]}"; do
-    out=replays/$device
+# The hashes hold the state, not the pixels: Mesa's no-op driver skips the rasterising.
+export GALLIUM_NOOP=1
+# One device after another would take minutes: they play side by side.
+make_device() {
+    local device=$1 out=replays/$1 room replay
     mkdir -p "$out"
     if ((plans)); then
-        build/release/tools/roomplan/roomplan --device "$device" --out "$out"
+        build/release/tools/roomplan/roomplan --device "$device" --out "$out" >/dev/null
     fi
     for room in $(seq 1 15); do
         replay=$(printf '%s/room-%02d.replay' "$out" "$room")
         "$pim" --headless --device "$device" --autoplay "$out" --room "$room" --record "$replay" >/dev/null 2>&1 ||
-            { echo "replays: $device room $room did not play through" >&2; exit 1; }
+            { echo "replays: $device room $room did not play through" >&2; return 1; }
     done
     "$pim" --headless --device "$device" --autoplay "$out" --record "$out/full-run.replay" >/dev/null 2>&1 ||
-        { echo "replays: the full run on $device did not play through" >&2; exit 1; }
+        { echo "replays: the full run on $device did not play through" >&2; return 1; }
     echo "replays: $device done"
+}
+pids=()
+for device in "${devices[@]}"; do
+    make_device "$device" &
+    pids+=($!)
 done
+status=0
+for pid in "${pids[@]}"; do
+    wait "$pid" || status=1
+done
+exit $status

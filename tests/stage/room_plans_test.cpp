@@ -10,6 +10,7 @@
 #include "engine/platform/desktop/InputScript.h"
 #include "play/GameLayer.h"
 #include "save/PrivateUserDefault.h"
+#include "stage/PlayerSprite.h"
 
 namespace {
 
@@ -48,6 +49,10 @@ TEST_P(RoomPlansTest, ClearsItsRoomThroughTheTower) {
     room->retain();
     std::size_t next = 0;
     const auto& events = plan.events();
+    // Wherever the plan takes the agent, it stays in the room's column, and the column stays in the
+    // middle of the window.
+    const float column = room->getContentSize().width;
+    const float left = (engine::Director::instance().getWinSize().width - column) / 2;
     for (long frame = 0; frame <= plan.lastFrame(); ++frame) {
         for (; next < events.size() && events[next].frame == frame; ++next) {
             if (events[next].kind == engine::ScriptEvent::Kind::Tilt) {
@@ -55,6 +60,9 @@ TEST_P(RoomPlansTest, ClearsItsRoomThroughTheTower) {
             }
         }
         step();
+        const float x = room->getPlayerSprite()->getPositionX();
+        ASSERT_TRUE(x >= 0 && x <= column) << "the agent at x " << x << " in frame " << frame << " of " << path;
+        ASSERT_FLOAT_EQ(room->getPositionX(), left) << "frame " << frame;
     }
     EXPECT_TRUE(room->getIsCleared()) << path;
     EXPECT_FALSE(room->getIsFound()) << path;
@@ -66,17 +74,16 @@ TEST_P(RoomPlansTest, ClearsItsRoomThroughTheTower) {
 
 std::vector<PlanCase> everyPlan() {
     std::vector<PlanCase> cases;
-    for (const stagetest::Device* device : {&stagetest::kAndroid, &stagetest::kIPhone}) {
+    for (const stagetest::Device& device : stagetest::kEveryDevice) {
         for (int room = 1; room <= 15; ++room) {
-            cases.push_back({device, room});
+            cases.push_back({&device, room});
         }
     }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoom, RoomPlansTest, ::testing::ValuesIn(everyPlan()), [](const auto& info) {
-    return std::string(info.param.device == &stagetest::kAndroid ? "android" : "iphone") + "_room" +
-           std::to_string(info.param.room);
+    return stagetest::testNameOf(*info.param.device) + "_room" + std::to_string(info.param.room);
 });
 
 } // namespace

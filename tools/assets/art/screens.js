@@ -170,7 +170,6 @@ function titleTower(ctx) {
       fillRound(ctx, x0 + 30 + k * 70, y + 10, 50, floorH - 22, 4, lit ? C.yellow300 : C.navy800);
     }
   }
-  fillRound(ctx, x0 + tw / 2 - 40, h - 70, 80, 70, 6, C.red700);
 }
 
 function titleLogo(ctx) {
