@@ -12,11 +12,10 @@
 #include "engine/director/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
-#include "engine/storage/UserDefault.h"
 #include "kit/CommonFunction.h"
-#include "play/HelloWorld.h"
 #include "play/MainStartSprite.h"
-#include "save/PrivateUserDefault.h"
+#include "play/RunScreen.h"
+#include "save/GameRecords.h"
 #include "stage/PlayerSprite.h"
 #include "stage/StageLayer.h"
 
@@ -47,33 +46,17 @@ bool GameLayer::initWithContinue(bool continueRun) {
     float time = 0;
     if (continueRun) {
         // A saved room outside 0 to 14 (a damaged store) starts the run afresh.
-        const int cleared = PrivateUserDefault::getClearRoomNumber();
+        const int cleared = GameRecords::getClearRoomNumber();
         if (cleared >= 0 && cleared < kRoomCount) {
             stageId = cleared + 1;
-            time = PrivateUserDefault::getClearedTime();
+            time = GameRecords::getClearedTime();
         }
     }
-    if (!beginRun(stageId, time)) {
-        return false;
-    }
-    if (continueRun) {
-        if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-            game->updateScore(elapsedTime);
-            game->updateScore2(static_cast<float>(currentStageId));
-        }
-    }
-    return true;
+    return beginRun(stageId, time);
 }
 
 bool GameLayer::initFromStage(int stageId) {
-    if (!beginRun(stageId, 0)) {
-        return false;
-    }
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-        game->updateScore(elapsedTime);
-        game->updateScore2(static_cast<float>(currentStageId));
-    }
-    return true;
+    return beginRun(stageId, 0);
 }
 
 bool GameLayer::beginRun(int stageId, float time) {
@@ -130,10 +113,14 @@ void GameLayer::endWithoutRoom(int id) {
     engine::log(engine::LogPriority::Error, kLogTag, "room %d cannot be built; the run ends as lost", id);
 }
 
-void GameLayer::gameStart() {
-    if (!isAccelerometerEnabled()) {
-        setAccelerometerEnabled(true);
+void GameLayer::switchAccelerometer(bool on) {
+    if (isAccelerometerEnabled() != on) {
+        setAccelerometerEnabled(on);
     }
+}
+
+void GameLayer::gameStart() {
+    switchAccelerometer(true);
     MainStartSprite* prompt = MainStartSprite::create();
     if (!prompt) {
         return;
@@ -145,20 +132,24 @@ void GameLayer::gameStart() {
     addChild(prompt, kStartSpriteTag, kStartSpriteTag);
 }
 
-// The record is the platform's one record, refreshed in place: the room keeps it and reads every
-// later sample; the threshold only decides when a waiting room starts.
+// The threshold only decides when a waiting room starts: a started room gets every sample, by
+// value, and steps by the latest one.
 void GameLayer::onAccelerometer(const engine::Acceleration* acceleration) {
-    if (stageLayers->count() == 0 || !acceleration || !(acceleration->y > 0.1f)) {
+    if (stageLayers->count() == 0 || !acceleration) {
         return;
     }
-    if (engine::Node* prompt = getChildByTag(kStartSpriteTag)) {
-        removeChild(prompt, true);
-    }
     auto* room = stageLayers->objectAtIndexAs<StageLayer>(0);
-    if (!room->getIsStarted()) {
-        room->stageStart();
+    if (acceleration->y > 0.1f) {
+        if (engine::Node* prompt = getChildByTag(kStartSpriteTag)) {
+            removeChild(prompt, true);
+        }
+        if (!room->getIsStarted()) {
+            room->stageStart();
+        }
     }
-    room->setAccelaration(acceleration);
+    if (room->getIsStarted()) {
+        room->setAccelaration(*acceleration);
+    }
 }
 
 void GameLayer::update(float dt) {
@@ -166,8 +157,8 @@ void GameLayer::update(float dt) {
         return;
     }
     elapsedTime += dt;
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-        game->updateScore(elapsedTime);
+    if (RunScreen* screen = RunScreen::of(this)) {
+        screen->updateScore(elapsedTime);
     }
 }
 
@@ -179,8 +170,8 @@ void GameLayer::scrollStage(float y) {
 }
 
 float GameLayer::getTopInset() {
-    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
-    return game ? game->getTopBarHeight() : 0;
+    RunScreen* screen = RunScreen::of(this);
+    return screen ? screen->getTopBarHeight() : 0;
 }
 
 void GameLayer::standByNextStage() {
@@ -203,8 +194,8 @@ void GameLayer::standByNextStage() {
     saveProgress();
     ++currentStageId;
     stackStage(next);
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-        game->updateScore2(static_cast<float>(currentStageId));
+    if (RunScreen* screen = RunScreen::of(this)) {
+        screen->updateScore2(static_cast<float>(currentStageId));
     }
     const float by = CommonFunction::getAdHeight() - window().height;
     for (std::size_t i = 0; i < stageLayers->count(); ++i) {
@@ -224,25 +215,11 @@ void GameLayer::silenceAgents() {
     }
 }
 
-// The room and its clock reach the file in one write: a crash leaves the run to continue from the
-// room before with that room's clock, or from this one with this one's, never a clock that counts a
-// room twice or leaves one out.
-void GameLayer::saveProgress() {
-    engine::UserDefault::SaveTogether together;
-    PrivateUserDefault::setClearRoomNumber(currentStageId);
-    PrivateUserDefault::setClearedTime(elapsedTime);
-}
+void GameLayer::saveProgress() { GameRecords::saveClearedRoom(currentStageId, elapsedTime); }
 
-// The end of the tower is saved at the door, in one write: the run's time among the best times, its
-// clock, and no room left to continue. A crash before it leaves the last room to play again; after
-// it, the finished run. Neither loses the finished time or an earlier best.
 void GameLayer::saveFinishedRun() {
-    engine::UserDefault::SaveTogether together;
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-        game->enterBestTime();
-    }
-    PrivateUserDefault::setClearRoomNumber(0);
-    PrivateUserDefault::setClearedTime(elapsedTime);
+    RunScreen* screen = RunScreen::of(this);
+    GameRecords::saveClearedTower(elapsedTime, screen ? screen->bestTime() : std::nullopt);
 }
 
 void GameLayer::manageStageLayer(StageLayer* room) {
@@ -292,22 +269,18 @@ void GameLayer::playSECongra() { CommonFunction::myEffectPlayWithFile("Jingle_Co
 
 void GameLayer::gameEnd() {
     silenceAgents();
-    if (isAccelerometerEnabled()) {
-        setAccelerometerEnabled(false);
-    }
+    switchAccelerometer(false);
     unscheduleUpdate();
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-        game->gameEnd(false);
+    if (RunScreen* screen = RunScreen::of(this)) {
+        screen->gameEnd(false);
     }
 }
 
 void GameLayer::gameComplete() {
-    if (isAccelerometerEnabled()) {
-        setAccelerometerEnabled(false);
-    }
+    switchAccelerometer(false);
     unscheduleUpdate();
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-        game->gameEnd(true);
+    if (RunScreen* screen = RunScreen::of(this)) {
+        screen->gameEnd(true);
     }
 }
 

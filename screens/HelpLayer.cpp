@@ -7,7 +7,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
-#include "screens/HelpCard.h"
+#include "kit/HelpCard.h"
 
 HelpLayer* HelpLayer::create(float scale) {
     return engine::createAutoreleased<HelpLayer>(&HelpLayer::initWithScale, scale);

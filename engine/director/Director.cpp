@@ -57,19 +57,25 @@ Size Director::getWinSize() const {
 
 void Director::setContentScaleFactor(float scale) {
     ENGINE_CHECK(scale > 0, kTag, "setContentScaleFactor: %g is not positive", static_cast<double>(scale));
-    contentScale_ = scale;
+    useContentScale(scale);
 }
 
 bool Director::enableRetinaDisplay(bool enabled) {
     if (!enabled) {
-        contentScale_ = 1;
+        useContentScale(1);
         return true;
     }
     if (!highResolutionAvailable_) {
         return false;
     }
-    contentScale_ = 2;
+    useContentScale(2);
     return true;
+}
+
+// Textures loaded from now on take the same scale.
+void Director::useContentScale(float scale) {
+    contentScale_ = scale;
+    TextureCache::instance().setContentScale(scale);
 }
 
 // --- Scenes --------------------------------------------------------------------------------------

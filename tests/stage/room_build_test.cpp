@@ -3,6 +3,10 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <fstream>
+#include <tuple>
+
 #include "StageFixture.h"
 #include "engine/base/Array.h"
 #include "engine/base/Log.h"
@@ -322,15 +326,42 @@ TEST_P(RoomColumnTest, EveryChildOfEveryRoomStandsInTheCentredColumn) {
         EXPECT_GT(floors, 0);
         room->removeFromParent();
     }
-    // The tower stands the column in the middle of the window, and keeps it there as it scrolls.
+    // The tower stands the column in the middle of the window and keeps it there, and wherever the
+    // committed plan of a room (what its replay plays) takes the agent, the agent stays in it.
     tower->removeFromParent();
-    GameLayer* layer = GameLayer::createFromStage(3);
-    ASSERT_NE(layer, nullptr);
-    scene->addChild(layer);
-    auto* room = layer->getStageLayers()->objectAtIndexAs<StageLayer>(0);
-    EXPECT_FLOAT_EQ(room->getPositionX(), (window.width - column) / 2);
-    layer->scrollStage(-200);
-    EXPECT_FLOAT_EQ(room->getPositionX(), (window.width - column) / 2);
+    const float left = (window.width - column) / 2;
+    for (int id = 1; id <= 15; ++id) {
+        char path[256];
+        std::snprintf(path, sizeof path, "%s/replays/%s/room-%02d.plan", PIM_SOURCE_DIR, GetParam().name, id);
+        std::ifstream plan(path);
+        ASSERT_TRUE(plan) << path;
+        std::vector<std::tuple<long, double, double>> tilts;
+        for (std::string line; std::getline(plan, line);) {
+            long frame = 0;
+            double x = 0, y = 0;
+            if (std::sscanf(line.c_str(), "%ld tilt %lf %lf", &frame, &x, &y) == 3) {
+                tilts.emplace_back(frame, x, y);
+            }
+        }
+        ASSERT_FALSE(tilts.empty()) << path;
+        GameLayer* layer = GameLayer::createFromStage(id);
+        ASSERT_NE(layer, nullptr);
+        scene->addChild(layer);
+        layer->gameStart();
+        engine::RefPtr<StageLayer> room(layer->getStageLayers()->objectAtIndexAs<StageLayer>(0));
+        std::size_t next = 0;
+        for (long frame = 0; frame <= std::get<0>(tilts.back()) + 60; ++frame) {
+            for (; next < tilts.size() && std::get<0>(tilts[next]) == frame; ++next) {
+                tilt(std::get<1>(tilts[next]), std::get<2>(tilts[next]));
+            }
+            step();
+            const float x = room->getPlayerSprite()->getPositionX();
+            ASSERT_TRUE(x >= 0 && x <= column) << "the agent at x " << x << " in frame " << frame << " of " << path;
+            ASSERT_FLOAT_EQ(room->getPositionX(), left) << "frame " << frame << " of " << path;
+        }
+        EXPECT_TRUE(room->getIsCleared()) << path;
+        layer->removeFromParent();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, RoomColumnTest, ::testing::ValuesIn(stagetest::kEveryDevice),

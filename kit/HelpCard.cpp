@@ -1,4 +1,4 @@
-#include "screens/HelpCard.h"
+#include "kit/HelpCard.h"
 
 #include "kit/FontNames.h"
 #include "engine/director/Application.h"
