@@ -17,6 +17,8 @@
 #include "kit/CommonFunction.h"
 #include "screens/TitleLayer.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kTag = "APP";
@@ -136,3 +138,5 @@ void GameLauncher::shutDown() {
     engine::Application::setTargetPlatformOverride(std::nullopt);
     engine::Application::setTiltByKeys(false);
 }
+
+} // namespace game

@@ -5,6 +5,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
+namespace game {
+
 namespace {
 
 // The card's art is 560 by 640; the line sits centred 34 above its bottom edge, 22 high.
@@ -28,3 +30,5 @@ engine::Sprite* createHelpCard() {
     card->addChild(keys);
     return card;
 }
+
+} // namespace game

@@ -9,6 +9,8 @@
 #include "engine/scene/Sprite.h"
 #include "kit/HelpCard.h"
 
+namespace game {
+
 HelpLayer* HelpLayer::create(float scale) {
     return engine::createAutoreleased<HelpLayer>(&HelpLayer::initWithScale, scale);
 }
@@ -58,3 +60,5 @@ void HelpLayer::closeHelp() {
 void HelpLayer::removeHelp() {
     removeFromParentAndCleanup(true);
 }
+
+} // namespace game

@@ -1,6 +1,9 @@
+// PlayerSprite: the agent.
 #pragma once
 
 #include "engine/scene/Sprite.h"
+
+namespace game {
 
 /// What the agent is doing: no action started yet (only inside its initialiser), or walking.
 enum _PlayerMoveState : int {
@@ -43,3 +46,5 @@ private:
     unsigned footstepEffectId = 0;
     bool footstepsOn = true;
 };
+
+} // namespace game

@@ -25,6 +25,8 @@
 #include "screens/HelpLayer.h"
 #include "screens/TitleLayer.h"
 
+using namespace game;
+
 namespace {
 
 using gametest::Device;
