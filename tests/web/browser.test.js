@@ -19,10 +19,14 @@ const shots = process.env.PIM_WEB_SHOTS || path.join(root, 'build/web-tests/shot
 const nativePlayer = process.env.PIM_NATIVE_PLAYER || path.join(root, 'build/asan/desktop/pim');
 const chromium = process.env.PIM_CHROMIUM || '/usr/bin/chromium';
 
-// The frame of the default device, and where its title's start button is (from the recorded full
-// run's first tap: window points from the bottom left).
+// The frame of the default device, and where its title's start button is: where the recorded full
+// run's first touch went down (window points from the bottom left).
 const FRAME = { width: 720, height: 1280 };
-const START_BUTTON = { x: 185.625, y: FRAME.height - 396.800049 };
+const START_BUTTON = (() => {
+  const run = fs.readFileSync(path.join(root, 'replays/android-720x1280/full-run.replay'), 'utf8');
+  const [, x, y] = /^\d+ down (\S+) (\S+)$/m.exec(run).map(Number);
+  return { x, y: FRAME.height - y };
+})();
 // Title pictures from the page and from the native player may differ a little where the two GL
 // implementations round differently: at most this share of pixels may differ by more than
 // PIXEL_TOLERANCE in a channel, and the mean difference must stay below MEAN_TOLERANCE.
