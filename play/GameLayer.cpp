@@ -1,6 +1,5 @@
 #include "play/GameLayer.h"
 
-#include "app/CommonFunction.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/FadeActions.h"
@@ -13,6 +12,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
+#include "kit/CommonFunction.h"
 #include "play/HelloWorld.h"
 #include "play/MainStartSprite.h"
 #include "save/PrivateUserDefault.h"

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "app/CommonFunction.h"
-#include "app/FontNames.h"
-#include "app/MenuButton.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/FadeActions.h"
 #include "engine/actions/IntervalAction.h"
@@ -23,6 +20,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/UserDefault.h"
+#include "kit/CommonFunction.h"
+#include "kit/FontNames.h"
+#include "kit/MenuButton.h"
 #include "native/NativeInterface.h"
 #include "play/GameLayer.h"
 #include "save/PrivateUserDefault.h"

@@ -5,9 +5,6 @@
 #include <limits>
 #include <string>
 
-#include "app/CommonFunction.h"
-#include "app/FontNames.h"
-#include "app/MenuButton.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/FadeActions.h"
 #include "engine/actions/RotateActions.h"
@@ -25,6 +22,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "kit/CommonFunction.h"
+#include "kit/FontNames.h"
+#include "kit/MenuButton.h"
 #include "native/NativeInterface.h"
 #include "play/HelloWorld.h"
 #include "save/PrivateUserDefault.h"

@@ -5,10 +5,6 @@
 #include <ctime>
 #include <string>
 
-#include "app/CommonFunction.h"
-#include "app/FontNames.h"
-#include "app/MenuButton.h"
-#include "app/Settings.h"
 #include "engine/base/String.h"
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
@@ -22,7 +18,11 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/UserDefault.h"
+#include "kit/CommonFunction.h"
+#include "kit/FontNames.h"
+#include "kit/MenuButton.h"
 #include "native/NativeInterface.h"
+#include "native/Settings.h"
 #include "play/HelloWorld.h"
 #include "save/PrivateUserDefault.h"
 #include "screens/HelpLayer.h"

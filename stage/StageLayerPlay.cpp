@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/CommonFunction.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/FadeActions.h"
 #include "engine/actions/MoveActions.h"
@@ -18,6 +17,7 @@
 #include "engine/director/Acceleration.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"
+#include "kit/CommonFunction.h"
 #include "stage/EnemyCamObject.h"
 #include "stage/EnemyObject.h"
 #include "stage/PlayerSprite.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDirectory.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/base/FileUtils.h"
@@ -143,8 +144,8 @@ TEST_F(SdlAudioBackendTest, EveryShippedSoundDecodesAsMusicAndAsEffect) {
 }
 
 TEST_F(SdlAudioBackendTest, DamagedFileIsLoggedAndNotPlayed) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "pim_audio_damaged";
-    std::filesystem::create_directories(dir);
+    testsupport::ScratchDirectory scratch;
+    const std::filesystem::path& dir = scratch.path();
     std::ofstream(dir / "text.mp3") << "this is not an mp3 file at all, only text";
     std::filesystem::copy_file(PIM_SOURCE_DIR "/tests/audio/fixtures/truncated.mp3", dir / "truncated.mp3",
                                std::filesystem::copy_options::overwrite_existing);
@@ -175,7 +176,6 @@ TEST_F(SdlAudioBackendTest, DamagedFileIsLoggedAndNotPlayed) {
     }
     audio.stopAllEffects();
     audio.stopBackgroundMusic();
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SdlAudioBackendTest, ThirtyTwoEffectsSoundAtOnceAndAStoppedOneMakesRoom) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDirectory.h"
 #include "engine/platform/desktop/InputScript.h"
 
 using engine::InputScript;
@@ -184,9 +185,9 @@ TEST(InputScriptTest, ReadsTheHeaderAndStateHashesOfARecordedRun) {
 }
 
 TEST(InputScriptTest, LoadNamesTheFile) {
-    InputScript missing = InputScript::load("/nonexistent/demo.txt");
-    EXPECT_EQ(missing.error(),
-              "/nonexistent/demo.txt: cannot read the input script: No such file or directory");
+    testsupport::ScratchDirectory dir;
+    const std::string absent = (dir / "demo.txt").string();
+    EXPECT_EQ(InputScript::load(absent).error(), absent + ": cannot read the input script: No such file or directory");
     EXPECT_EQ(InputScript::load(PIM_SOURCE_DIR "/desktop").error(),
               PIM_SOURCE_DIR "/desktop: cannot read the input script: it is a directory");
     EXPECT_TRUE(InputScript::load(PIM_SOURCE_DIR "/desktop/demo.input").ok())

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Process.h"
+#include "ScratchDirectory.h"
 #include "engine/base/FileUtils.h"
 #include "engine/render/Image.h"
 
@@ -42,14 +43,6 @@ std::string clickScript(const std::vector<Button>& buttons, const std::string& s
 
 class PimProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("pim_program_test_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
     Finished pim(std::vector<std::string> args, std::vector<std::string> environment = {}) {
@@ -84,7 +77,7 @@ protected:
         return lines;
     }
 
-    std::filesystem::path dir;
+    testsupport::ScratchDirectory dir;
 };
 
 std::string readText(const std::string& file) {
@@ -183,7 +176,7 @@ TEST_F(PimProgramTest, BadCommandLinesAndScriptsStopWithAReason) {
         {{"--headless", "--input", path("none.txt")},
          2,
          "cannot read the input script: No such file or directory"},
-        {{"--headless", "--input", dir.string()}, 2, "cannot read the input script: it is a directory"},
+        {{"--headless", "--input", dir.path().string()}, 2, "cannot read the input script: it is a directory"},
         {{"--headless", "--input", path("nul.txt")},
          2,
          ": line 1: unknown event \"t\\x00x\" (expected touch"},
@@ -258,7 +251,7 @@ TEST_F(PimProgramTest, GameWithoutItsFirstScreensAssetsStopsWithOneMessage) {
         int status;
         std::string says;
     } cases[] = {
-        {"/nonexistent", 2, "pim: there is no assets folder /nonexistent\n"},
+        {path("absent"), 2, "pim: there is no assets folder " + path("absent") + "\n"},
         {path("empty"), 1,
          "the game cannot start: its assets in " + path("empty") + " are missing or damaged (" + all +
              " cannot be loaded)"},

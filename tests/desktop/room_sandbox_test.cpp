@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Process.h"
+#include "ScratchDirectory.h"
 #include "desktop/PlayerOptions.h"
 #include "engine/render/Image.h"
 
@@ -70,13 +71,6 @@ TEST(RoomOptionTest, TakesARoomOfTheTower) {
 
 class RoomSandboxTest : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("pim_room_sandbox_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     std::string path(const std::string& name) const { return (dir / name).string(); }
     // The first touch, in the middle of the screen: it takes the tap-to-start screen away.
     std::string tap() const {
@@ -91,8 +85,7 @@ protected:
                           {"SDL_AUDIODRIVER=dummy"}, path("output.txt"));
     }
 
-    std::filesystem::path dir;
-    static inline int counter = 0;
+    testsupport::ScratchDirectory dir;
 };
 
 TEST_P(RoomSandboxTest, RoomOneIsWalkedThroughItsDoorAndRoomTwoScrollsIn) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "StoreFixture.h"
-#include "app/CommonFunction.h"
 #include "app/GameLauncher.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
@@ -14,6 +13,7 @@
 #include "engine/director/SharedGLView.h"
 #include "engine/platform/headless/HeadlessGLView.h"
 #include "engine/scene/Scene.h"
+#include "kit/CommonFunction.h"
 #include "screens/TitleLayer.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "JvmHost.h"
+#include "ScratchDirectory.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingBackend.h"
 #include "engine/director/Application.h"
@@ -33,14 +34,12 @@ protected:
     void SetUp() override {
         env_ = JvmHost::instance().env();
         renderer_ = JvmHost::instance().newRenderer();
-        data_ = std::filesystem::temp_directory_path() / ("pim-jvm-life-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(data_);
+        data_ = scratch_ / "data";
         call("nativeSetPaths", "(Ljava/lang/String;Ljava/lang/String;)V",
              env_->NewStringUTF(PIM_SOURCE_DIR "/assets"), env_->NewStringUTF(data_.c_str()));
     }
     void TearDown() override {
         env_->DeleteLocalRef(renderer_);
-        std::filesystem::remove_all(data_);
         EXPECT_EQ(JvmHost::output().find("WARNING"), std::string::npos) << JvmHost::output();
     }
 
@@ -80,6 +79,7 @@ protected:
 
     JNIEnv* env_ = nullptr;
     jobject renderer_ = nullptr;
+    testsupport::ScratchDirectory scratch_;
     std::filesystem::path data_;
 };
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "../game/StoreFixture.h"
-#include "app/CommonFunction.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingBackend.h"
 #include "engine/base/AutoreleasePool.h"
@@ -30,6 +29,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/PlistReader.h"
 #include "engine/storage/PlistWriter.h"
+#include "kit/CommonFunction.h"
 #include "stage/StageHost.h"
 #include "stage/StageLayer.h"
 

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-#include "app/CommonFunction.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentBackend.h"
 #include "engine/base/Array.h"
@@ -27,6 +26,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/UserDefault.h"
+#include "kit/CommonFunction.h"
 #include "stage/EnemyCamObject.h"
 #include "stage/EnemyObject.h"
 #include "stage/PlayerSprite.h"

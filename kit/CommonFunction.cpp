@@ -1,4 +1,4 @@
-#include "app/CommonFunction.h"
+#include "kit/CommonFunction.h"
 
 #include <cmath>
 #include <cstdlib>
