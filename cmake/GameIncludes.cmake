@@ -1,7 +1,7 @@
 # Fails when a game file includes what it may not:
-# - a header of a game folder above its own layer: LAYERS lists the folders bottom to top, levels
-#   apart by ':' and the folders of one level apart by ','; a folder may include its own headers,
-#   those of its level and those of the levels under it;
+# - a header of a game folder that is not under its own: LAYERS lists the folders bottom to top,
+#   levels apart by ':' and the folders of one level apart by ','; a folder may include its own
+#   headers and those of the levels under it, not those of a folder beside it or above it;
 # - the engine's insides: the renderer's GL internals (engine/render/GL*), the platform backends
 #   (engine/platform/*) and the libraries under them (GL, EGL, SDL). The JNI glue is the one
 #   exception, and only for engine/platform/jni/.
@@ -40,8 +40,14 @@ foreach(folder IN LISTS folders)
                 continue()
             endif()
             string(REGEX REPLACE "/.*" "" target_folder "${header}")
-            if(DEFINED level_of_${target_folder} AND level_of_${target_folder} GREATER level_of_${folder})
+            if(NOT DEFINED level_of_${target_folder} OR target_folder STREQUAL folder)
+                continue()
+            endif()
+            if(level_of_${target_folder} GREATER level_of_${folder})
                 message("${file}: includes ${header}, which is a layer above ${folder}/")
+                math(EXPR faults "${faults} + 1")
+            elseif(level_of_${target_folder} EQUAL level_of_${folder})
+                message("${file}: includes ${header}, which stands beside ${folder}/ on its level")
                 math(EXPR faults "${faults} + 1")
             endif()
         endforeach()

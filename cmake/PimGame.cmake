@@ -34,9 +34,9 @@ function(pim_game_layer target)
     set(PIM_GAME_LAYERS ${PIM_GAME_LAYERS} ${target} PARENT_SCOPE)
 endfunction()
 
-# Saved data: the settings store over the engine's key-value store.
+# Saved data: the settings store over the engine's key-value store, and the records of play.
 pim_game_layer(pim_save FOLDERS save
-    SOURCES save/PrivateUserDefault.cpp
+    SOURCES save/GameRecords.cpp save/PrivateUserDefault.cpp
     LINKS pim_engine_core)
 # The requests to the host application, and this build's settings of the host and its addresses.
 pim_game_layer(pim_native FOLDERS native
@@ -45,25 +45,31 @@ pim_game_layer(pim_native FOLDERS native
 target_include_directories(pim_native PUBLIC ${CMAKE_BINARY_DIR}/generated)
 # The small kit every screen and room uses: sound, screen scale, animations, buttons, fonts.
 pim_game_layer(pim_kit FOLDERS kit
-    SOURCES kit/CommonFunction.cpp kit/MenuButton.cpp
+    SOURCES kit/FrameAnimations.cpp kit/MenuButton.cpp kit/Numbers.cpp kit/ScreenFlow.cpp kit/ScreenScale.cpp
+            kit/Sound.cpp kit/Time.cpp
     LINKS pim_save pim_engine)
 # The room: its building, its play, the guards, the cameras and the agent.
 pim_game_layer(pim_stage FOLDERS stage
     SOURCES stage/EnemyCamObject.cpp stage/EnemyObject.cpp stage/PlayerSprite.cpp stage/StageLayer.cpp
             stage/StageLayerCapture.cpp stage/StageLayerPlay.cpp
     LINKS pim_kit pim_stage_definition)
-# The run and the screens.
-pim_game_layer(pim_screens FOLDERS play screens
-    SOURCES play/GameLayer.cpp play/GameModeRecords.cpp play/HelloWorld.cpp play/InputLayer.cpp
-            play/MainStartSprite.cpp
-            screens/ClearLayer.cpp screens/HelpLayer.cpp screens/MenuBadge.cpp screens/ShareText.cpp
-            screens/TitleLayer.cpp
+# The run: the game scene, the tower of rooms, touch input and the start sprite.
+pim_game_layer(pim_play FOLDERS play
+    SOURCES play/GameLayer.cpp play/HelloWorld.cpp play/InputLayer.cpp play/MainStartSprite.cpp
+            play/RunScreen.cpp
     LINKS pim_stage pim_native pim_kit)
-# The start-up: the one launcher every host calls, and the application object. The host entry
-# points go only into the shared library (and the tests that register them).
+# The screens around the run: the title, the result and the help. They and the run go from one to
+# the next through the start-up's screen flow (kit/ScreenFlow.h), never through one another.
+pim_game_layer(pim_screens FOLDERS screens
+    SOURCES screens/ClearLayer.cpp screens/HelpLayer.cpp screens/MenuBadge.cpp screens/ShareText.cpp
+            screens/TitleLayer.cpp
+    LINKS pim_native pim_kit)
+# The start-up: the one launcher every host calls, and the application object, which implements the
+# screen flow. The host entry points go only into the shared library (and the tests that register
+# them).
 pim_game_layer(pim_game FOLDERS app
-    SOURCES app/GameApplication.cpp app/GameLauncher.cpp
-    LINKS pim_screens)
+    SOURCES app/GameApplication.cpp app/GameLauncher.cpp app/HostInputCheck.cpp
+    LINKS pim_play pim_screens)
 
 add_library(pim_host_natives OBJECT ${CMAKE_SOURCE_DIR}/app/HostEntryPoints.cpp)
 target_link_libraries(pim_host_natives PUBLIC pim_game pim_engine_jni)
@@ -93,8 +99,8 @@ if(PIM_BUILD_TESTS)
     set_tests_properties(layout.game_includes PROPERTIES LABELS layout)
     # A small tree that breaks each rule must fail, naming every include that does.
     add_test(NAME layout.game_includes_faults
-             COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR}/tests/layout/fixtures -DLAYERS=native:stage:play
+             COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR}/tests/layout/fixtures -DLAYERS=native:stage:play,screens
                      -P ${CMAKE_SOURCE_DIR}/cmake/GameIncludes.cmake)
     set_tests_properties(layout.game_includes_faults PROPERTIES LABELS layout
-        PASS_REGULAR_EXPRESSION "native/JniHostBridge.cpp: includes engine/platform/desktop/HostLog.h[^\n]*\nnative/NativeInterface.cpp: includes engine/platform/jni/JavaVM.h[^\n]*\nstage/Upward.cpp: includes play/HelloWorld.h, which is a layer above stage/\nplay/Peek.cpp: includes GLES2/gl2.h[^\n]*\nplay/Peek.cpp: includes engine/platform/desktop/SdlInput.h[^\n]*\nplay/Peek.cpp: includes engine/render/GLProgram.h[^\n]*\n.*6 include")
+        PASS_REGULAR_EXPRESSION "native/JniHostBridge.cpp: includes engine/platform/desktop/HostLog.h[^\n]*\nnative/NativeInterface.cpp: includes engine/platform/jni/JavaVM.h[^\n]*\nstage/Upward.cpp: includes play/HelloWorld.h, which is a layer above stage/\nplay/Peek.cpp: includes GLES2/gl2.h[^\n]*\nplay/Peek.cpp: includes engine/platform/desktop/SdlInput.h[^\n]*\nplay/Peek.cpp: includes engine/render/GLProgram.h[^\n]*\nscreens/Beside.cpp: includes play/HelloWorld.h, which stands beside screens/ on its level\n.*7 include")
 endif()

@@ -113,6 +113,8 @@ private:
     bool failed_ = false;
     bool diverged_ = false;
     long lastMatchedFrame_ = -1;
+    long statesCompared_ = 0;
+    int unbuiltRoom_ = 0; ///< a room of the run that could not be built (0: none)
     double paceStart_ = 0;
     long paceFrames_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "desktop/PlayerOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "desktop/ReplayStart.h"
 #include "engine/platform/desktop/InputScript.h"
 
 #ifndef PIM_REPLAYS_DIR
@@ -194,12 +196,21 @@ std::string resolveReplayOptions(PlayerOptions& options) {
         return options.replay + " was recorded with the seed " + std::to_string(*header.seed) + ", not " +
                std::to_string(*options.seed);
     }
-    if (*header.startRoom > 15) {
-        return options.replay + ": starts in room " + std::to_string(*header.startRoom) +
-               ", and the tower has 15";
+    const auto& events = script.events();
+    if (std::none_of(events.begin(), events.end(),
+                     [](const engine::ScriptEvent& event) { return event.kind == engine::ScriptEvent::Kind::Check; })) {
+        return options.replay + ": holds no state hash (\"FRAME hash HEX\" lines), so nothing of the run could be "
+                                "compared with the recording";
     }
-    if (*header.startRoom != 0) {
-        options.room = *header.startRoom;
+    const std::optional<int> room = startRoom(header.start);
+    if (!room) {
+        return options.replay + ": " + startLineError(header);
+    }
+    if (*room > 15) {
+        return options.replay + ": starts in room " + std::to_string(*room) + ", and the tower has 15";
+    }
+    if (*room != 0) {
+        options.room = *room;
     }
     options.device = *device;
     options.seed = header.seed;

@@ -58,7 +58,7 @@ bool StageLayer::initWithStageID(int stageId) {
         return false;
     }
     this->stageId = stageId;
-    accelaration = nullptr;
+    accelaration = {};
     isFound = false;
     isCleared = false;
     started = false;

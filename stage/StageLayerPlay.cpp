@@ -41,9 +41,8 @@ void StageLayer::update(float dt) {
         return;
     }
     const float a = CommonFunction::getAdjustRateFill();
-    // Without a record the device counts as level.
-    const double ax = accelaration ? accelaration->x : 0;
-    const double ay = accelaration ? accelaration->y : 0;
+    const double ax = accelaration.x;
+    const double ay = accelaration.y;
     engine::Point step(stagedef::tiltOf(ax) * stagedef::kTopSpeed * dt * a,
                        stagedef::tiltOf(ay) * stagedef::kTopSpeed * dt * a);
 

@@ -16,37 +16,20 @@ armhf) triple=arm-linux-gnueabihf qemu=qemu-arm ;;
 esac
 jobs=${PIM_JOBS:-$(nproc)}
 
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-apt_get() {
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 "$@"
-}
 # The host's tools first (cmake, ninja, the JDK whose jni.h the JNI glue is built against).
 tools/setup.sh --install-only
-
-host_packages=("g++-$triple" qemu-user)
 target_packages=(
     libc6-dev libstdc++-12-dev
     libsdl2-dev libmpg123-dev libfreetype-dev libpng-dev zlib1g-dev libpugixml-dev
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     libgtest-dev libgmock-dev
 )
-wanted=("${host_packages[@]}")
-for p in "${target_packages[@]}"; do
-    wanted+=("$p:$arch")
-done
-missing=()
-for p in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
-        "${sudo_cmd[@]}" dpkg --add-architecture "$arch"
-    fi
-    echo "cross: installing ${missing[*]}"
-    apt_get update -qq
-    apt_get install -y -qq --no-install-recommends "${missing[@]}"
+if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    "${as_root[@]}" dpkg --add-architecture "$arch"
 fi
+tools/install-packages.sh cross "g++-$triple" qemu-user "${target_packages[@]/%/:$arch}"
 
 if [ -z "${JAVA_HOME:-}" ] && [ -d /usr/lib/jvm/java-17-openjdk-amd64 ]; then
     export JAVA_HOME=/usr/lib/jvm/java-17-openjdk-amd64

@@ -14,6 +14,10 @@ for p in release clang-release; do
     [ "$p" = "$preset" ] || shipped+=("$p")
 done
 tools/ci/release-suites.sh "${shipped[@]}"
+# The Android app: built and checked against the release libpim.so, the x86-64 stand-in for the
+# phones' builds.
+tools/android.sh
+tools/android-check.sh
 # A short run of the libFuzzer targets (clang build of engine/base + engine/storage only).
 tools/fuzz.sh "${PIM_FUZZ_SECONDS:-20}"
 # The test runner goes last, so its summary closes the output.

@@ -28,7 +28,9 @@ namespace engine {
 /// Bad files: a file that is not a property list of one dictionary is reported in the log, renamed
 /// aside to "UserDefault.plist.damaged-<n>" (never over an earlier one), and the store starts empty.
 /// An entry that cannot be read (an unknown element, a number out of range) is reported and skipped,
-/// every other entry is kept, and a copy of the whole file is kept as a "damaged-<n>" file. A file
+/// every other entry is kept, and a copy of the whole file is kept as a "damaged-<n>" file. A key or
+/// text holding bytes that are no UTF-8 is reported and kept with U+FFFD in place of each such byte
+/// (the file saved is always well-formed XML; see PlistWriter), with the same copy kept. A file
 /// that is there but cannot be read (no permission, not a regular file) is reported and left as it
 /// is: the store starts empty and does not save, so the file is never replaced.
 class UserDefault {
@@ -71,14 +73,30 @@ public:
     void setIntegerForKey(const char* key, int value);
     /// Every float, NaN and the infinities included, reads back exactly.
     void setFloatForKey(const char* key, float value);
-    /// A text ends at its first NUL character, as a C text does.
+    /// A text ends at its first NUL character, as a C text does; what XML cannot hold is saved as
+    /// U+FFFD (see PlistWriter).
     void setStringForKey(const char* key, const std::string& value);
 
     /// Writes every value to the file durably (see writeFileDurably). On failure the old file stays,
     /// the values stay unsaved, so the next flush tries again, and the result is false. A run of
     /// failures is logged once, when it starts (and its end when a flush succeeds again); a store
-    /// that does not write its file logs that once.
+    /// that does not write its file logs that once. While a SaveTogether lives it only notes the save.
     bool flush();
+
+    /// Saves asked for while one lives reach the file together: flush() only notes them, and the
+    /// last SaveTogether to end makes one durable write of every value. A crash before that leaves
+    /// the file as it was, so values that only mean something together (a cleared room and its
+    /// clock) are never found one without the other.
+    class SaveTogether {
+    public:
+        explicit SaveTogether(UserDefault& store = UserDefault::instance());
+        ~SaveTogether();
+        SaveTogether(const SaveTogether&) = delete;
+        SaveTogether& operator=(const SaveTogether&) = delete;
+
+    private:
+        UserDefault& store_;
+    };
 
     Access access() const { return access_; }
     /// After OwnedElsewhere: the id of the process that owns the data directory (0 when unknown).
@@ -105,11 +123,17 @@ private:
     static bool readValue(const pugi::xml_node& node, Value& value, std::string& why);
     void takeLock();
     void load();
-    bool parse(const std::string& bytes, std::string& problem, std::vector<std::string>& skipped);
+    /// What loading a file found wrong with some of its entries, one message each.
+    struct LoadProblems {
+        std::vector<std::string> skipped;  ///< entries that could not be read
+        std::vector<std::string> repaired; ///< entries whose text XML cannot hold, kept with U+FFFD
+    };
+    bool parse(const std::string& bytes, std::string& problem, LoadProblems& found);
     std::string asideName() const;
     void setAside(const std::string& problem);
-    void keepCopy(const std::string& bytes, const std::vector<std::string>& skipped);
+    void keepCopy(const std::string& bytes, const LoadProblems& found);
     std::string encode() const;
+    bool writeFile();
 
     std::string directory_;
     std::map<std::string, Value> values_;
@@ -120,6 +144,8 @@ private:
     bool failing_ = false; ///< the last flush failed (its run of failures is logged)
     bool open_ = false;
     bool dirty_ = false;
+    int heldSaves_ = 0;         ///< SaveTogether scopes alive
+    bool saveAskedWhileHeld_ = false;
 };
 
 } // namespace engine

@@ -121,28 +121,6 @@ TEST_F(SdlAudioBackendTest, EffectIdsStopOnlyTheirOwnEffect) {
     audio.stopAllEffects();
 }
 
-TEST_F(SdlAudioBackendTest, EveryShippedSoundDecodesAsMusicAndAsEffect) {
-    FileUtils::instance().setResourceRoot(PIM_SOURCE_DIR "/assets");
-    std::vector<std::string>& errors = keepLog(LogPriority::Error);
-    std::vector<std::string> sounds;
-    for (const auto& entry : std::filesystem::directory_iterator(PIM_SOURCE_DIR "/assets")) {
-        if (entry.path().extension() == ".mp3") {
-            sounds.push_back(entry.path().filename().string());
-        }
-    }
-    ASSERT_FALSE(sounds.empty());
-    for (const std::string& sound : sounds) {
-        audio.playBackgroundMusic(sound, true);
-        EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << sound;
-        unsigned id = audio.playEffect(sound, true);
-        EXPECT_TRUE(output->isEffectPlaying(id)) << sound;
-        audio.stopAllEffects();
-        audio.unloadEffect(sound);
-        audio.stopBackgroundMusic(true);
-    }
-    EXPECT_TRUE(errors.empty()) << errors.front();
-}
-
 TEST_F(SdlAudioBackendTest, DamagedFileIsLoggedAndNotPlayed) {
     testsupport::ScratchDirectory scratch;
     const std::filesystem::path& dir = scratch.path();

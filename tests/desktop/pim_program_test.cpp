@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -227,43 +228,80 @@ TEST_F(PimProgramTest, AssetsFolderReadsTheSameRelativeOrAbsolute) {
     }
 }
 
-TEST_F(PimProgramTest, GameWithoutItsFirstScreensAssetsStopsWithOneMessage) {
+/// A copy of the assets (as links) in which the files named in `replaced` hold the given bytes
+/// instead, or are left out where the bytes are empty.
+std::string assetsWith(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& replaced) {
     namespace fs = std::filesystem;
-    // A copy of the assets (as links) with a damaged title sheet, and an empty folder.
     fs::path source = fs::path(PIM_SOURCE_DIR) / "assets";
-    fs::path broken = path("broken");
-    fs::create_directories(broken);
+    fs::create_directories(folder);
     for (const auto& entry : fs::recursive_directory_iterator(source)) {
-        fs::path target = broken / fs::relative(entry.path(), source);
+        fs::path target = fs::path(folder) / fs::relative(entry.path(), source);
+        auto swap = std::find_if(replaced.begin(), replaced.end(),
+                                 [&](const auto& r) { return r.first == entry.path().filename().string(); });
         if (entry.is_directory()) {
             fs::create_directories(target);
-        } else if (entry.path().filename() != "title_gameimage.plist") {
+        } else if (swap == replaced.end()) {
             fs::create_symlink(entry.path(), target);
-        } else {
-            std::ofstream(target) << "<plist><dict><key>frames</key>";
+        } else if (!swap->second.empty()) {
+            std::ofstream(target, std::ios::binary) << swap->second;
         }
     }
+    return folder;
+}
+
+TEST_F(PimProgramTest, GameWithoutItsFirstScreensAssetsStopsWithOneMessage) {
+    namespace fs = std::filesystem;
+    // A whole PNG too small for any of the title sheet's frames: the sheet has no frame to give.
+    engine::Image tiny = engine::Image::blank(2, 2);
+    ASSERT_TRUE(engine::writeRgbaPng(path("tiny.png"), tiny));
+    std::ifstream tinyFile(path("tiny.png"), std::ios::binary);
+    const std::string tinyPng((std::istreambuf_iterator<char>(tinyFile)), std::istreambuf_iterator<char>());
+    const std::string broken = assetsWith(path("broken"), {{"title_gameimage.plist", "<plist><dict><key>frames</key>"}});
+    const std::string frameless = assetsWith(path("frameless"), {{"title_gameimage.png", tinyPng}});
+    const std::string stageless = assetsWith(path("stageless"), {{"STAGE.plist", ""}});
+    const std::string stageDamaged = assetsWith(path("stage-damaged"), {{"STAGE.plist", "<plist><dict><key>"}});
     fs::create_directories(path("empty"));
-    const std::string all =
-        "title_gameimage.plist, main_gameimage.plist, main_gameimage2.plist, help_gameimage.plist";
+    const std::string all = "title_gameimage.plist, main_gameimage.plist, main_gameimage2.plist, "
+                            "help_gameimage.plist, STAGE.plist";
+    auto stops = [](const std::string& assets, const std::string& what) {
+        return "the game cannot start: its assets in " + assets + " are missing or damaged (" + what +
+               " cannot be loaded)";
+    };
     struct Case {
         std::string assets;
         int status;
         std::string says;
     } cases[] = {
         {path("absent"), 2, "pim: there is no assets folder " + path("absent") + "\n"},
-        {path("empty"), 1,
-         "the game cannot start: its assets in " + path("empty") + " are missing or damaged (" + all +
-             " cannot be loaded)"},
-        {broken.string(), 1,
-         "the game cannot start: its assets in " + broken.string() +
-             " are missing or damaged (title_gameimage.plist cannot be loaded)"},
+        {path("empty"), 1, stops(path("empty"), all)},
+        {broken, 1, stops(broken, "title_gameimage.plist")},
+        {frameless, 1, stops(frameless, "title_gameimage.plist")},
+        {stageless, 1, stops(stageless, "STAGE.plist")},
+        {stageDamaged, 1, stops(stageDamaged, "STAGE.plist")},
     };
     for (const Case& c : cases) {
         Finished run = pim({"--headless", "--frames", "10", "--assets", c.assets});
         EXPECT_EQ(run.status, c.status) << c.assets << "\n" << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.assets << "\n" << run.output;
     }
+    // A room begun on its own goes through the same start.
+    Finished room = pim({"--headless", "--room", "3", "--frames", "10", "--assets", stageless});
+    EXPECT_EQ(room.status, 1) << room.output;
+    EXPECT_NE(room.output.find(stops(stageless, "STAGE.plist")), std::string::npos) << room.output;
+}
+
+// A stage file the game can read but whose room is not in it: the run ends as lost, as the game
+// does, and the player then says which room it was and fails.
+TEST_F(PimProgramTest, ARoomThatCannotBeBuiltEndsTheRunAndFailsThePlayer) {
+    const std::string noRooms = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                "\t<key>ROOM_2</key>\n\t<dict/>\n</dict>\n</plist>\n";
+    const std::string assets = assetsWith(path("no-room-1"), {{"STAGE.plist", noRooms}});
+    Finished run = pim({"--headless", "--room", "1", "--frames", "150", "--assets", assets});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("room 1 cannot be built; the run ends as lost"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("pim: room 1 could not be built (see the log), so the run ended as lost"),
+              std::string::npos)
+        << run.output;
 }
 
 TEST_F(PimProgramTest, SavedDataThatCannotBeUsedIsReportedAtStartAndNeverLost) {
@@ -396,6 +434,24 @@ TEST_F(PimProgramTest, RecordedRunsReplayExactlyAndADifferenceNamesItsFrame) {
               std::string::npos)
         << changed.output;
 
+    // A replay without its hashes compares nothing: refused. One cut short before its first hash
+    // compares nothing either, and says so.
+    std::ifstream again(path("run.replay"));
+    std::ofstream hashless(path("hashless.replay"));
+    for (std::string line; std::getline(again, line);) {
+        if (line.find(" hash ") == std::string::npos) {
+            hashless << line << "\n";
+        }
+    }
+    hashless.close();
+    Finished unhashed = pim({"--headless", "--replay", path("hashless.replay")});
+    EXPECT_EQ(unhashed.status, 2) << unhashed.output;
+    EXPECT_NE(unhashed.output.find("holds no state hash"), std::string::npos) << unhashed.output;
+    Finished cut = pim({"--headless", "--replay", path("run.replay"), "--frames", "30"});
+    EXPECT_EQ(cut.status, 2) << cut.output;
+    EXPECT_NE(cut.output.find("30 frames replayed, but no state was compared"), std::string::npos) << cut.output;
+    EXPECT_EQ(cut.output.find("every state as recorded"), std::string::npos) << cut.output;
+
     // A plain script is no replay: it does not say what it starts from.
     Finished plain = pim({"--headless", "--replay", script});
     EXPECT_EQ(plain.status, 2) << plain.output;
@@ -406,64 +462,51 @@ TEST_F(PimProgramTest, RecordedRunsReplayExactlyAndADifferenceNamesItsFrame) {
         << otherDevice.output;
 }
 
-// A human-style run in a window, recorded as a person's play is (the finger through the mouse, a
-// wavering tilt, the back key, a trip to the background), replays headless to the same end.
+// A run in a window, recorded as a person's play is, replays headless to the same end: the finger
+// came through the mouse (the window may be scaled to fit the screen, so the points are the window's),
+// and the recording has what the game got. Tilts, keys and trips to the background reach the game
+// the same way with or without a window, and are replayed by the headless tests.
 TEST_F(PimProgramTest, AWindowRunRecordedReplaysHeadless) {
     desktoptest::VirtualDisplay display;
     if (display.display().empty()) {
         GTEST_SKIP() << "no Xvfb to open a window on";
     }
-    std::ofstream(path("window.txt")) << "60 touch 185 397      # the title's start button\n"
-                                         "170 touch 360 640     # tap to start\n"
-                                         "200 tilt 0.05 0.3\n"
-                                         "215 tilt 0.12 0.7\n"
-                                         "240 tilt -0.2 0.9\n"
-                                         "270 tilt 0 0.4\n"
-                                         "300 tilt 0.3 0.8\n"
-                                         "330 tilt 0 0\n"
-                                         "360 key back\n"
-                                         "420 background\n"
-                                         "450 foreground\n"
-                                         "480 tilt -0.4 0.6\n"
-                                         "540 tilt 0 0\n"
-                                         "640 quit\n";
+    std::ofstream(path("window.txt")) << "30 touch 185 397      # the title's start button\n"
+                                         "100 down 360 640      # the first touch, dragged\n"
+                                         "103 move 380 660\n"
+                                         "106 up 380 660\n"
+                                         "110 tilt -0.2 0.9\n"
+                                         "140 quit\n";
     Finished recorded = pim({"--input", path("window.txt"), "--record", path("window.replay")},
                             {"DISPLAY=" + display.display()});
     ASSERT_EQ(recorded.status, 0) << recorded.output;
     EXPECT_NE(recorded.output.find("room 1 stands on the tower"), std::string::npos) << recorded.output;
     std::ifstream text(path("window.replay"));
     std::string replay((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
-    // The scripted finger went through the mouse (the window may be scaled to fit the screen), and
-    // the recording has what the game got.
-    EXPECT_NE(replay.find("\n60 down "), std::string::npos) << replay;
-    EXPECT_NE(replay.find("\n61 up "), std::string::npos) << replay;
-    EXPECT_NE(replay.find("\n240 tilt -0.20000000000000001 0.90000000000000002\n"), std::string::npos) << replay;
-    EXPECT_NE(replay.find("\n420 background\n"), std::string::npos) << replay;
+    for (const char* line : {"\n30 down ", "\n31 up ", "\n100 down ", "\n103 move ", "\n106 up ",
+                             "\n110 tilt -0.20000000000000001 0.90000000000000002\n"}) {
+        EXPECT_NE(replay.find(line), std::string::npos) << line << " is not in\n" << replay;
+    }
     Finished replayed = pim({"--headless", "--replay", path("window.replay")});
     EXPECT_EQ(replayed.status, 0) << replayed.output;
     EXPECT_NE(replayed.output.find("every state as recorded"), std::string::npos) << replayed.output;
 }
 
-TEST_F(PimProgramTest, APlayThroughAsksForEachScreensAdvertisementsInOrderHeadlessAndInAWindow) {
-    const std::string title = "showAd\nshowGenuineAd 0\nshowIconAd 1\n";
-    const std::string game = "showAd\nshowGenuineAd 0\ngenuineAdPreparation\nshowIconAd 0\n";
-    const std::string result = "showAd\nshowGenuineAd 1\nshowIconAd 2\nshowAidOptionalAd\n";
-    const std::string expected = title + game + result + game + title;
-    const std::string script = PIM_SOURCE_DIR "/desktop/playthrough.input";
-
-    Finished headless = pim({"--headless", "--seed", "1", "--input", script, "--host-log", path("headless.log")});
-    ASSERT_EQ(headless.status, 0) << headless.output;
-    EXPECT_EQ(readText(path("headless.log")), expected);
-
-    desktoptest::VirtualDisplay display;
-    if (display.display().empty()) {
-        GTEST_SKIP() << "no Xvfb to open a window on";
+// The README's round (desktop/playthrough.input) still goes where it says: the title, a run caught
+// in room 1, the result screen, a continued run, the pause screen and the title again, each screen
+// naming itself to the host as it opens (the JVM suite checks every request of such a round).
+TEST_F(PimProgramTest, ThePlaythroughScriptGoesThroughEveryScreenItNames) {
+    Finished run = pim({"--headless", "--seed", "1", "--input", PIM_SOURCE_DIR "/desktop/playthrough.input",
+                        "--host-log", path("host.log")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::istringstream log(readText(path("host.log")));
+    std::string screens;
+    for (std::string line; std::getline(log, line);) {
+        if (line.starts_with("showIconAd ")) {
+            screens += line.substr(11);
+        }
     }
-    std::filesystem::remove_all(path("data"));
-    Finished window = pim({"--seed", "1", "--input", script, "--host-log", path("window.log")},
-                          {"DISPLAY=" + display.display()});
-    ASSERT_EQ(window.status, 0) << window.output;
-    EXPECT_EQ(readText(path("window.log")), expected);
+    EXPECT_EQ(screens, "10201") << "1 title, 0 game, 2 result";
 }
 
 // The committed full runs through the real game, from the title's start button through the fifteen
@@ -534,7 +577,7 @@ TEST_F(PimProgramTest, TheDemoPlaysOnSavedDataOfItsOwnAndLeavesThePlayersAlone) 
 
 // Each room's committed replay (a run begun in that room with --room, played by its plan until the
 // next room has scrolled in) goes through the real game as recorded and leaves the room saved as
-// cleared (room 15 ends the run: nothing left to continue).
+// cleared (room 15 ends the run: nothing left to continue), with the clock the plan says.
 class RoomReplayTest : public PimProgramTest, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
 
 TEST_P(RoomReplayTest, ClearsItsRoomAsRecorded) {
@@ -544,10 +587,18 @@ TEST_P(RoomReplayTest, ClearsItsRoomAsRecorded) {
     Finished run = pim({"--headless", "--replay", replay}, {"GALLIUM_NOOP=1"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("every state as recorded"), std::string::npos) << run.output;
-    std::ifstream storeFile(path("data") + "/UserDefault.plist");
-    std::string store((std::istreambuf_iterator<char>(storeFile)), std::istreambuf_iterator<char>());
+    const std::string store = readText(path("data") + "/UserDefault.plist");
     const std::string cleared = "<key>Pim_CLEAR_ROOM_NUMBER</key>\n\t<integer>" + std::to_string(room == 15 ? 0 : room);
     EXPECT_NE(store.find(cleared), std::string::npos) << store;
+    // The replay is its room's plan played by the player: the clock saved is the plan's.
+    char plan[200];
+    std::snprintf(plan, sizeof plan, "%s/replays/%s/room-%02d.plan", PIM_SOURCE_DIR, device, room);
+    double planned = -1, saved = -1;
+    ASSERT_EQ(std::sscanf(readText(plan).c_str(), "# Room %*d on %*s cleared in %lf", &planned), 1) << plan;
+    const std::size_t at = store.find("<key>Pim_CLEAR_TIME</key>\n\t<real>");
+    ASSERT_NE(at, std::string::npos) << store;
+    ASSERT_EQ(std::sscanf(store.c_str() + at, "<key>Pim_CLEAR_TIME</key>\n\t<real>%lf", &saved), 1) << store;
+    EXPECT_NEAR(saved, planned, 0.006);
 }
 
 std::vector<std::pair<const char*, int>> everyRoomReplay() {
