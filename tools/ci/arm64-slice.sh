@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# CI's run of the arm64 build under qemu-user (tools/cross.sh): every suite except those that compare
-# rasterised pictures or search plans (render, screens, roomplan: llvmpipe's rasterising and the
-# planner's thousands of rooms are tens of times slower under emulation), and of the player's own
-# tests those that draw many frames of pictures. Every committed replay (the thirty rooms and both
-# full runs, hashed without rasterising) and every native test of input handling are in the slice.
+# CI's run of the arm64 build under qemu-user (tools/cross.sh), in two parts:
+#  1. every suite except those that compare rasterised pictures or search plans (render, screens,
+#     roomplan: llvmpipe's rasterising and the planner's thousands of rooms are tens of times slower
+#     under emulation), and of the player's tests those that start the player many times or draw its
+#     pictures; every room's committed replay (thirty, hashed without rasterising) and every native
+#     test of input handling are in;
+#  2. both committed full runs through the tower, every state as recorded.
+# The second part's test runner summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-drawn='PimProgramTest\.(HeadlessRunsGiveTheSameBytesTwice|ScriptedTapsRunTheButtonsHandlers|BadCommandLinesAndScriptsStopWithAReason|AssetsFolderReadsTheSameRelativeOrAbsolute|SavedDataThatCannotBeUsedIsReportedAtStartAndNeverLost|WindowShowsTheSamePictureAndMouseClicksReachTheButtons|AWindowRunRecordedReplaysHeadless|APlayThroughAsksForEachScreensAdvertisementsInOrderHeadlessAndInAWindow)$'
-exec tools/cross.sh arm64 -LE '^(render|screens|roomplan)$' -E "$drawn"
+tools/cross.sh arm64 -LE '^(render|screens|roomplan)$' -E 'PimProgramTest|RoomSandboxTest|SavedStatesTest'
+tools/cross.sh arm64 -R '^PimProgramTest\.TheFullRunsPlayThroughTheTowerAsRecorded$'
