@@ -15,6 +15,8 @@
 #include "screens/TitleLayer.h"
 #include "stage/definition/StageDefinition.h"
 
+namespace game {
+
 namespace {
 
 // The sprite sheets that stay loaded for the life of the process.
@@ -144,3 +146,5 @@ void GameApplication::showResult(_GameMode mode, float seconds, bool cleared) {
 }
 
 void GameApplication::prepareResult() { ClearLayer::loadSheetAhead(); }
+
+} // namespace game

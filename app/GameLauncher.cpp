@@ -17,6 +17,8 @@
 #include "kit/CommonFunction.h"
 #include "screens/TitleLayer.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kTag = "APP";
@@ -73,6 +75,7 @@ bool GameLauncher::launch(engine::GLView& view, const LaunchSettings& settings) 
         seedRandomNumbers(*settings.seed);
     }
     engine::Application::setTargetPlatformOverride(settings.platform);
+    engine::Application::setTiltByKeys(settings.tiltByKeys);
     openAudio();
 
     view_ = &view;
@@ -133,4 +136,7 @@ void GameLauncher::shutDown() {
     view_ = nullptr;
     engine::AudioEngine::instance().setBackend(nullptr);
     engine::Application::setTargetPlatformOverride(std::nullopt);
+    engine::Application::setTiltByKeys(false);
 }
+
+} // namespace game

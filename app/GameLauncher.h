@@ -1,3 +1,4 @@
+// GameLauncher: the one start-up of the game, for every host.
 #pragma once
 
 #include <functional>
@@ -12,6 +13,8 @@ namespace engine {
 class GLView;
 class Renderer;
 } // namespace engine
+
+namespace game {
 
 /// Posted when the game comes back with a surface made again (its GL objects rebuilt).
 inline constexpr const char* kEventComeToForeground = "event_come_to_foreground";
@@ -31,6 +34,8 @@ struct LaunchSettings {
     engine::TargetPlatform platform = engine::TargetPlatform::Android;
     /// Whether the screen may draw at twice the point size (the game asks for it itself).
     bool highResolutionAvailable = false;
+    /// The host tilts the device with keys (a computer), so the how-to-play card names them.
+    bool tiltByKeys = false;
     /// Fixes the game's random numbers (replays, tests); unset: they differ from run to run.
     std::optional<long> seed;
     /// Makes what runs first in place of the game's title (the engine showcase, a test's probe).
@@ -82,3 +87,5 @@ private:
     std::unique_ptr<engine::Renderer> renderer_;
     std::unique_ptr<engine::Application> application_;
 };
+
+} // namespace game

@@ -1,3 +1,4 @@
+// CommonFunction: the kit of the rooms and screens: sound, screen scale, clock, animations, random numbers.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -10,6 +11,8 @@ class MenuItemSprite;
 class Node;
 class String;
 } // namespace engine
+
+namespace game {
 
 /// Shared services of every screen and game object: sound that honours the sound setting, the
 /// screen-scale factors, the score clock, frame animations, the release date, random numbers, angles.
@@ -49,6 +52,9 @@ public:
     // The clock and the calendar (Time.cpp).
     /// The score clock "seconds:hundredths", such as 12:50 (autoreleased).
     static engine::String* getFormatTimerString(float seconds);
+    /// A time in whole hundredths of a second as the screens show it with two decimals ("%.2f"
+    /// rounds): 88.4877 gives 8849. Beyond the 32-bit range it is clamped; NaN gives 0.
+    static int getShownHundredths(float seconds);
     /// Local midnight at the start of 9 June 2013, in seconds since the epoch.
     static int getEntryReleaseDate();
 
@@ -74,3 +80,5 @@ public:
     /// The direction from one point to another in degrees, clockwise from the positive x axis.
     static float getAngle(engine::Point from, engine::Point to);
 };
+
+} // namespace game

@@ -1,3 +1,4 @@
+// GameLayer: the tower of rooms of one run (the stage sequencer).
 #pragma once
 
 #include "engine/scene/Layer.h"
@@ -7,6 +8,8 @@
 namespace engine {
 class Array;
 }
+
+namespace game {
 
 class StageLayer;
 
@@ -58,6 +61,8 @@ public:
     void setIsGameRunning() override { isGameRunning = true; }
     void resetIsGameRunning() override { isGameRunning = false; }
     void scrollStage(float y) override;
+    /// The height of the game scene's time and room labels at the window's top.
+    float getTopInset() override;
     void standByNextStage() override;
     void gameEnd() override;
 
@@ -72,12 +77,17 @@ private:
     /// Builds the first room, the input layer and the clock of a run from `stageId` at `time`.
     bool beginRun(int stageId, float time);
     void stackStage(StageLayer* room);
+    static float columnLeft(const engine::Node* room);
     void endWithoutRoom(int id);
     void saveProgress();
     void saveFinishedRun();
+    /// The run is over: no agent of the tower makes a sound any more.
+    void silenceAgents();
 
     engine::Array* stageLayers = nullptr;
     int currentStageId = 1;
     float elapsedTime = 0;
     bool isGameRunning = false;
 };
+
+} // namespace game

@@ -1,3 +1,4 @@
+// RunScreen: what the tower, the touch input and the start-up ask of the run screen.
 #pragma once
 
 #include <optional>
@@ -7,6 +8,8 @@
 namespace engine {
 class Node;
 }
+
+namespace game {
 
 /// What the tower of rooms, the touch input and the start-up ask of the screen on which a run is
 /// played: its time and room counter, the start and the end of the run, and the pause. The tower and
@@ -29,6 +32,8 @@ public:
     /// What a cleared tower enters into the best times: the run's mode and time, or nothing where
     /// the device keeps none.
     virtual std::optional<GameRecords::BestTime> bestTime() = 0;
+    /// How far down from the window's top the labels over play reach.
+    virtual float getTopBarHeight() const = 0;
     /// Shows the pause screen and freezes the game.
     virtual void pauseGame() = 0;
     /// Turns the tilt sensor of the run on or off (the application going to the background and
@@ -38,3 +43,5 @@ public:
 protected:
     ~RunScreen() = default;
 };
+
+} // namespace game

@@ -1,3 +1,4 @@
+// ClearLayer: the result screen after a run.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@ namespace engine {
 class Scene;
 class Texture2D;
 }
+
+namespace game {
 
 /// The layer of the result screen after every run: a cleared run's time, the mode's best times and
 /// the new-record mark, or the game-over image of a lost run; back to the title, on with a lost
@@ -35,6 +38,7 @@ public:
     static constexpr int kMoreAppsIconMenuTag = 30;
     static constexpr int kGameOverTag = 31;
     static constexpr int kParticleTag = 32;
+    static constexpr int kParticleZ = 2;
 
     /// A new scene holding a new result layer (z-order 1, tag 1), autoreleased.
     static engine::Scene* sceneWithResult(_GameMode mode, float seconds, bool cleared);
@@ -121,3 +125,5 @@ private:
     engine::Label* rankingTitleLabel = nullptr;
     std::int32_t newRecord = 0;
 };
+
+} // namespace game

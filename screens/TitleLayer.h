@@ -1,3 +1,4 @@
+// TitleLayer: the title screen.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -10,6 +11,8 @@ class Scene;
 class Texture2D;
 }
 
+namespace game {
+
 /// The layer of the title screen, the first screen of the game: start or continue a run, help, the
 /// sound switch, sharing the best time, the leaderboard and the other apps. Constructing it loads
 /// the title's sprite sheet; destroying it removes that sheet's frames and its texture again.
@@ -19,6 +22,7 @@ public:
     static constexpr const char* kSheet = "title_gameimage.plist";
 
     /// Tags of the children other code looks up.
+    static constexpr int kTitleTag = 6;
     static constexpr int kMainMenuTag = 7;
     static constexpr int kSecondMenuTag = 8;
     static constexpr int kIconMenuTag = 9;
@@ -87,3 +91,5 @@ private:
     engine::Texture2D* sheetTexture = nullptr;
     engine::Node* newMark = nullptr; ///< the new mark while it is shown (a child, not retained)
 };
+
+} // namespace game

@@ -7,6 +7,8 @@
 #include "engine/actions/Speed.h"
 #include "kit/CommonFunction.h"
 
+namespace game {
+
 PlayerSprite* PlayerSprite::create() { return engine::createAutoreleased<PlayerSprite>(&PlayerSprite::init); }
 
 PlayerSprite::~PlayerSprite() { stopAllActions(); }
@@ -60,14 +62,27 @@ void PlayerSprite::changeSpeedFactor(float factor) {
     }
 }
 
+void PlayerSprite::setFootstepsOn(bool on) {
+    footstepsOn = on;
+    if (!on && footstepEffectId != 0) {
+        CommonFunction::stopEffect(footstepEffectId);
+        footstepEffectId = 0;
+    }
+}
+
 void PlayerSprite::moveForwardPlaySound1() { playFootstep("SE_FootL.mp3"); }
 
 void PlayerSprite::moveForwardPlaySound2() { playFootstep("SE_FootR.mp3"); }
 
 // A new step always cuts the previous one off.
 void PlayerSprite::playFootstep(const char* sound) {
+    if (!footstepsOn) {
+        return;
+    }
     CommonFunction::stopEffect(footstepEffectId);
     if (moveState == PlayerMoveStateWalk) {
         footstepEffectId = CommonFunction::myEffectPlayWithFile(sound);
     }
 }
+
+} // namespace game

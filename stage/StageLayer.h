@@ -1,3 +1,4 @@
+// StageLayer: one room of the tower, built from the stage file and played by the tilt.
 #pragma once
 
 #include <string>
@@ -11,14 +12,16 @@ class Array;
 class Sprite;
 } // namespace engine
 
+namespace stagedef {
+struct RoomDefinition;
+}
+
+namespace game {
+
 class EnemyCamObject;
 class EnemyObject;
 class PlayerSprite;
 class StageHost;
-
-namespace stagedef {
-struct RoomDefinition;
-}
 
 /// One room of the tower, built from its entry in the stage file: floor tiles, side walls, boxes,
 /// guards, cameras, the entry gate, the exit gate with its two-leaf door, and the agent. Once
@@ -55,6 +58,10 @@ public:
     void setAccelaration(const engine::Acceleration& acceleration) { accelaration = acceleration; }
     /// The agent (tag 7), or null.
     PlayerSprite* getPlayerSprite() const;
+
+    /// The width of a room: the floor's, or the window's where the floor is as wide (portrait). A
+    /// room lays out every child, and keeps every move, within it.
+    static float columnWidth();
 
     /// The room's lists, in file order (walls: left and right of each tile).
     engine::Array* getBoxes() const { return boxes; }
@@ -104,3 +111,5 @@ private:
     bool started = false;
     engine::Point startPosition;
 };
+
+} // namespace game

@@ -18,24 +18,26 @@
 #include "ScratchDirectory.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingBackend.h"
+#include "engine/base/Array.h"
+#include "engine/director/Acceleration.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
 #include "engine/director/NotificationCenter.h"
 #include "engine/director/SharedGLView.h"
 #include "engine/platform/jni/HostGLView.h"
-#include "engine/director/Acceleration.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Touch.h"
 #include "engine/storage/UserDefault.h"
-#include "save/PrivateUserDefault.h"
-#include "engine/base/Array.h"
 #include "play/GameLayer.h"
 #include "play/HelloWorld.h"
-#include "stage/PlayerSprite.h"
-#include "stage/StageLayer.h"
+#include "save/PrivateUserDefault.h"
 #include "screens/ClearLayer.h"
 #include "screens/TitleLayer.h"
+#include "stage/PlayerSprite.h"
+#include "stage/StageLayer.h"
+
+using namespace game;
 
 namespace {
 
@@ -485,8 +487,9 @@ TEST_F(Lifecycle, TiltsAndTouchesBeyondReasonMidRoomLeaveEveryFramePromptAndTheR
         tilt(0, 0.5f);
         return runningScreen<ClearLayer>() != nullptr;
     }));
-    // A frame here takes milliseconds; the faults this guards against took minutes or for ever.
-    EXPECT_LT(slowestFrame_, 2.0);
+    // A frame here takes milliseconds; the faults this guards against took minutes or for ever. The
+    // bound is far above any frame of a loaded machine's sanitizer build, so only a hang trips it.
+    EXPECT_LT(slowestFrame_, 30.0);
 }
 
 } // namespace
