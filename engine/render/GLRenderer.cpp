@@ -8,6 +8,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/GLStateCache.h"
+#include "engine/render/QuadArea.h"
+#include "engine/render/RenderOptions.h"
 
 namespace engine {
 
@@ -30,7 +32,8 @@ void main() {
 }
 )";
 
-// Fragments leave premultiplied: a texture with straight alpha is premultiplied here.
+// Fragments leave premultiplied: a texture with straight alpha is premultiplied here. Lower
+// precision for the arithmetic was tried: it moves anti-aliased edges by a step of colour.
 const char* const texturedFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -56,9 +59,28 @@ void main() {
 }
 )";
 
-// Every fragment is premultiplied, so straight alpha blending is the same as premultiplied blending.
-BlendMode canonical(BlendMode blend) {
-    return blend == BlendMode::Alpha ? BlendMode::PremultipliedAlpha : blend;
+// Every fragment is premultiplied, so straight alpha blending is the same as premultiplied blending;
+// quads known opaque blend the same way when the renderer is told to blend everything.
+BlendMode canonical(BlendMode blend, const RenderOptions& options) {
+    bool opaque = blend == BlendMode::Opaque || blend == BlendMode::OpaqueInside;
+    if (blend == BlendMode::Alpha || (opaque && !options.blendOnlyWhereNeeded)) {
+        return BlendMode::PremultipliedAlpha;
+    }
+    return blend;
+}
+
+QuadBounds boundsOf(const Quad& quad) {
+    QuadBounds b{quad.bl.x, quad.bl.y, quad.bl.x, quad.bl.y};
+    for (const QuadVertex* v : {&quad.br, &quad.tl, &quad.tr}) {
+        b.left = std::min(b.left, v->x), b.right = std::max(b.right, v->x);
+        b.bottom = std::min(b.bottom, v->y), b.top = std::max(b.top, v->y);
+    }
+    return b;
+}
+
+// Quads that only touch share no pixel: the rasteriser gives an edge's pixels to one side.
+bool overlap(const QuadBounds& a, const QuadBounds& b) {
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
 }
 
 } // namespace
@@ -77,8 +99,9 @@ GLRenderer::~GLRenderer() {
 }
 
 void GLRenderer::dropGLObjects() {
-    textured_.forget();
-    coloured_.forget();
+    for (Program* program : {&textured_, &coloured_}) {
+        program->program.forget();
+    }
     vertexBuffer_ = 0;
     indexBuffer_ = 0;
     ready_ = false;
@@ -89,6 +112,22 @@ void GLRenderer::restoreGLObjects() {
     ensureReady();
 }
 
+bool GLRenderer::build(Program& program, const char* fragmentSource, const char* name) {
+    if (!program.program.build(vertexShader, fragmentSource, name)) {
+        return false;
+    }
+    program.view = program.program.uniformLocation("u_view");
+    program.viewSeen = 0;
+    program.straight = program.program.uniformLocation("u_straightAlpha");
+    program.straightSeen = -1;
+    int sampler = program.program.uniformLocation("u_texture");
+    if (sampler >= 0) {
+        GLStateCache::instance().useProgram(program.program.getName());
+        glUniform1i(sampler, 0);
+    }
+    return true;
+}
+
 bool GLRenderer::ensureReady() {
     if (ready_) {
         return true;
@@ -96,21 +135,10 @@ bool GLRenderer::ensureReady() {
     if (buildFailed_) {
         return false;
     }
-    if (!textured_.build(vertexShader, texturedFragmentShader, "textured") ||
-        !coloured_.build(vertexShader, colouredFragmentShader, "coloured")) {
+    if (!build(textured_, texturedFragmentShader, "textured") || !build(coloured_, colouredFragmentShader, "coloured")) {
         buildFailed_ = true;
         return false;
     }
-    texturedView_ = textured_.uniformLocation("u_view");
-    texturedSampler_ = textured_.uniformLocation("u_texture");
-    texturedStraight_ = textured_.uniformLocation("u_straightAlpha");
-    colouredView_ = coloured_.uniformLocation("u_view");
-    GLStateCache::instance().useProgram(textured_.getName());
-    glUniform1i(texturedSampler_, 0);
-    glUniform1f(texturedStraight_, 0);
-    straightSeen_ = 0;
-    texturedViewSeen_ = 0;
-    colouredViewSeen_ = 0;
 
     GLuint buffers[2] = {};
     glGenBuffers(2, buffers);
@@ -152,6 +180,7 @@ void GLRenderer::beginFrame(const FrameSetup& setup) {
     };
     glViewport(0, 0, pixels(setup.windowPoints.width), pixels(setup.windowPoints.height));
     glClearColor(setup.clearRed, setup.clearGreen, setup.clearBlue, setup.clearAlpha);
+    GLStateCache::instance().writeAlpha(true);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
@@ -162,7 +191,10 @@ void GLRenderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* quad
     if (texture != nullptr && !texture->prepareForDrawing()) {
         return; // no pixels (a decode failed, logged): drawn as nothing rather than black
     }
-    blend = canonical(blend);
+    blend = canonical(blend, RenderOptions::current());
+    if (blend == BlendMode::OpaqueInside && !overClearColour(quads, count)) {
+        blend = BlendMode::PremultipliedAlpha;
+    }
     if (runs_.empty() || runs_.back().texture.get() != texture || runs_.back().blend != blend) {
         runs_.push_back({texture, blend, quads_.size(), 0});
     }
@@ -170,26 +202,112 @@ void GLRenderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* quad
     quads_.insert(quads_.end(), quads, quads + count);
 }
 
+bool GLRenderer::overClearColour(const Quad* quads, std::size_t count) const {
+    // Drawn over black with alpha 1, "over" blending leaves the colour as it comes and the alpha
+    // at 1, which is what an unblended quad gives with its alpha writes off.
+    if (setup_.clearRed != 0 || setup_.clearGreen != 0 || setup_.clearBlue != 0 || setup_.clearAlpha != 1) {
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        QuadBounds bounds = boundsOf(quads[i]);
+        auto under = [&](const Quad& earlier) { return overlap(bounds, boundsOf(earlier)); };
+        if (std::any_of(quads_.begin(), quads_.end(), under) || std::any_of(quads, quads + i, under)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void GLRenderer::endFrame() {
     flush();
+    std::uint64_t uploads = Texture2D::uploadsSoFar();
+    stats_.textureUploads = uploads - uploadsAtFrameEnd_;
+    uploadsAtFrameEnd_ = uploads;
     lastStats_ = stats_;
     stats_ = {};
 }
 
-void GLRenderer::setViewUniform(const GLProgram& program, int location, std::uint32_t& generationSeen) {
-    (void)program;
-    if (generationSeen == viewGeneration_) {
+void GLRenderer::use(Program& program) {
+    GLStateCache::instance().useProgram(program.program.getName());
+    if (program.viewSeen == viewGeneration_) {
         return;
     }
     float w = setup_.windowPoints.width > 0 ? setup_.windowPoints.width : 1;
     float h = setup_.windowPoints.height > 0 ? setup_.windowPoints.height : 1;
-    glUniform4f(location, 2 / w, 2 / h, -1, -1);
-    generationSeen = viewGeneration_;
+    glUniform4f(program.view, 2 / w, 2 / h, -1, -1);
+    program.viewSeen = viewGeneration_;
+}
+
+void GLRenderer::dropCoveredQuads() {
+    // Walking back from the last quad, an opaque upright quad hides every earlier quad that lies
+    // wholly inside it: with blending off it replaces each pixel it covers, whatever was there.
+    constexpr std::size_t maxCovers = 8;
+    QuadBounds covers[maxCovers];
+    std::size_t coverCount = 0;
+    std::vector<bool> kept(quads_.size(), true);
+    bool anyDropped = false;
+    for (std::size_t r = runs_.size(); r-- > 0;) {
+        const Run& run = runs_[r];
+        for (std::size_t i = run.first + run.count; i-- > run.first;) {
+            const Quad& quad = quads_[i];
+            bool covered = std::any_of(covers, covers + coverCount,
+                                       [&](const QuadBounds& cover) { return cover.contains(quad); });
+            if (covered) {
+                kept[i] = false;
+                anyDropped = true;
+                continue;
+            }
+            QuadBounds bounds;
+            bool opaque = run.blend == BlendMode::Opaque || run.blend == BlendMode::OpaqueInside;
+            if (opaque && coverCount < maxCovers && axisAlignedBounds(quad, bounds)) {
+                covers[coverCount++] = bounds;
+            }
+        }
+    }
+    if (!anyDropped) {
+        return;
+    }
+    keptQuads_.clear();
+    keptRuns_.clear();
+    for (const Run& run : runs_) {
+        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+            if (!kept[i]) {
+                ++stats_.quadsCovered;
+                continue;
+            }
+            if (keptRuns_.empty() || keptRuns_.back().texture != run.texture || keptRuns_.back().blend != run.blend) {
+                keptRuns_.push_back({run.texture, run.blend, keptQuads_.size(), 0});
+            }
+            ++keptRuns_.back().count;
+            keptQuads_.push_back(quads_[i]);
+        }
+    }
+    quads_.swap(keptQuads_);
+    runs_.swap(keptRuns_);
+}
+
+void GLRenderer::countFragments() {
+    float pixelsPerPoint = setup_.contentScale * setup_.contentScale;
+    for (const Run& run : runs_) {
+        double area = 0;
+        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+            area += quadAreaWithin(quads_[i], setup_.windowPoints.width, setup_.windowPoints.height);
+        }
+        area *= pixelsPerPoint;
+        stats_.fragments += area;
+        if (run.blend != BlendMode::Opaque && run.blend != BlendMode::OpaqueInside) {
+            stats_.blendedFragments += area;
+        }
+    }
 }
 
 void GLRenderer::flush() {
+    if (RenderOptions::current().skipCoveredQuads) {
+        dropCoveredQuads();
+    }
     stats_.quads += quads_.size();
     stats_.runs += runs_.size();
+    countFragments();
     if (quads_.empty() || !ensureReady()) {
         quads_.clear();
         runs_.clear();
@@ -204,6 +322,7 @@ void GLRenderer::flush() {
     for (const Run& run : runs_) {
         drawRun(run);
     }
+    GLStateCache::instance().writeAlpha(true); // what the view does with the frame writes all four channels
     quads_.clear();
     runs_.clear();
 }
@@ -211,21 +330,22 @@ void GLRenderer::flush() {
 void GLRenderer::drawRun(const Run& run) {
     GLStateCache& state = GLStateCache::instance();
     if (run.texture) {
-        state.useProgram(textured_.getName());
-        setViewUniform(textured_, texturedView_, texturedViewSeen_);
+        use(textured_);
         float straight = run.texture->hasPremultipliedAlpha() ? 0.0f : 1.0f;
-        if (straight != straightSeen_) {
-            glUniform1f(texturedStraight_, straight);
-            straightSeen_ = straight;
+        if (straight != textured_.straightSeen) {
+            glUniform1f(textured_.straight, straight);
+            textured_.straightSeen = straight;
         }
         state.bindTexture(run.texture->getName());
         glEnableVertexAttribArray(GLProgram::TexCoord);
     } else {
-        state.useProgram(coloured_.getName());
-        setViewUniform(coloured_, colouredView_, colouredViewSeen_);
+        use(coloured_);
         glDisableVertexAttribArray(GLProgram::TexCoord);
     }
-    if (run.blend == BlendMode::Additive) {
+    state.writeAlpha(run.blend != BlendMode::OpaqueInside);
+    if (run.blend == BlendMode::Opaque || run.blend == BlendMode::OpaqueInside) {
+        state.disableBlending();
+    } else if (run.blend == BlendMode::Additive) {
         state.blendFunc(GL_ONE, GL_ONE);
     } else {
         state.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

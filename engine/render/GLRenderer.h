@@ -7,6 +7,7 @@
 #include "engine/base/Ref.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLRestorable.h"
+#include "engine/render/QuadArea.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 
@@ -14,10 +15,19 @@ namespace engine {
 
 /// What the last frame cost.
 struct RenderStats {
+    /// Quads drawn (those wholly covered by a later opaque quad are not).
     std::size_t quads = 0;
+    /// Quads handed to the renderer that were not drawn, being wholly covered.
+    std::size_t quadsCovered = 0;
     /// Runs of consecutive quads that share a texture and an equivalent blend.
     std::size_t runs = 0;
     std::size_t drawCalls = 0;
+    /// Pixels shaded: the drawn quads' areas within the target, in pixels.
+    double fragments = 0;
+    /// Of those, the pixels shaded with blending on.
+    double blendedFragments = 0;
+    /// Calls that sent pixels to a texture since the frame before ended.
+    std::uint64_t textureUploads = 0;
 };
 
 /// The OpenGL ES 2.0 renderer: queues the quads of a frame in drawing order and draws each run of
@@ -51,27 +61,38 @@ private:
 
     bool ensureReady();
     void flush();
+    /// Drops the quads wholly covered by a later opaque quad, joining the runs that then meet.
+    void dropCoveredQuads();
+    void countFragments();
+    /// Whether nothing queued lies under these quads, so they are drawn over the clear colour.
+    bool overClearColour(const Quad* quads, std::size_t count) const;
     void drawRun(const Run& run);
-    void setViewUniform(const GLProgram& program, int location, std::uint32_t& generationSeen);
 
     FrameSetup setup_;
     std::vector<Quad> quads_;
     std::vector<Run> runs_;
+    std::vector<Quad> keptQuads_;
+    std::vector<Run> keptRuns_;
     RenderStats stats_;
     RenderStats lastStats_;
 
     bool ready_ = false;
     bool buildFailed_ = false;
-    GLProgram textured_;
-    GLProgram coloured_;
-    int texturedView_ = -1;
-    int texturedSampler_ = -1;
-    int texturedStraight_ = -1;
-    int colouredView_ = -1;
+    /// A program with the locations of its uniforms and the values it was last given.
+    struct Program {
+        GLProgram program;
+        int view = -1;
+        std::uint32_t viewSeen = 0;
+        int straight = -1;
+        float straightSeen = -1;
+    };
+    bool build(Program& program, const char* fragmentSource, const char* name);
+    void use(Program& program);
+
+    Program textured_;
+    Program coloured_;
     std::uint32_t viewGeneration_ = 1;
-    std::uint32_t texturedViewSeen_ = 0;
-    std::uint32_t colouredViewSeen_ = 0;
-    float straightSeen_ = -1;
+    std::uint64_t uploadsAtFrameEnd_ = 0;
     std::uint32_t vertexBuffer_ = 0;
     std::uint32_t indexBuffer_ = 0;
 };

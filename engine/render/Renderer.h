@@ -32,6 +32,10 @@ enum class BlendMode : std::uint8_t {
     PremultipliedAlpha, ///< src = one, dst = one minus src alpha
     Alpha,              ///< src = src alpha, dst = one minus src alpha
     Additive,           ///< src = src alpha, dst = one
+    Opaque,             ///< every pixel drawn is wholly opaque: no blending
+    /// Opaque but at its edges, where filtering reaches the texels around its image: no blending
+    /// where nothing is drawn under it yet, else as PremultipliedAlpha.
+    OpaqueInside,
 };
 
 /// What a frame is drawn into: the window in points and the points-to-pixels factor.
