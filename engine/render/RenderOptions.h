@@ -10,11 +10,14 @@ struct RenderOptions {
     bool blendOnlyWhereNeeded = true;
     /// Quads wholly covered by a later opaque quad of the same frame are not drawn.
     bool skipCoveredQuads = true;
+    /// Labels whose text has changed draw from glyphs rendered once into an atlas, not from a
+    /// texture of their whole text made and sent to GL again at every change.
+    bool labelsFromGlyphAtlas = true;
 
     /// The options in force (the game thread's).
     static RenderOptions& current();
     /// Every saving off.
-    static RenderOptions none() { return {false, false}; }
+    static RenderOptions none() { return {false, false, false}; }
 };
 
 } // namespace engine

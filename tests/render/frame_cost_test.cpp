@@ -5,6 +5,7 @@
 #include "SceneTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/RenderOptions.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
@@ -45,6 +46,17 @@ Quad rectQuad(float x, float y, float w, float h, std::uint8_t a = 255) {
     q.tl = {x, y + h, 255, 255, 255, a, 0, 0};
     q.tr = {x + w, y + h, 255, 255, 255, a, 1, 0};
     return q;
+}
+
+std::size_t differingPixels(const Image& a, const Image& b) {
+    if (a.rgba.size() != b.rgba.size()) {
+        return a.rgba.size() / 4;
+    }
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+        count += a.rgba[i] == b.rgba[i] && a.rgba[i + 1] == b.rgba[i + 1] && a.rgba[i + 2] == b.rgba[i + 2] ? 0 : 1;
+    }
+    return count;
 }
 
 class FrameCostTest : public SceneFixture {
@@ -161,4 +173,62 @@ TEST_F(FrameCostTest, ASpriteOfAnOpaqueFrameDrawsTheSameWithAndWithoutItsSavings
     EXPECT_LT(renderer->lastFrameStats().blendedFragments, renderer->lastFrameStats().fragments);
     RenderOptions::current() = RenderOptions::none();
     EXPECT_EQ(step(1).rgba, saved.rgba);
+}
+
+TEST_F(FrameCostTest, AClockLabelDrawsFromTheGlyphAtlasWithoutUploadsAndLooksTheSame) {
+    const struct {
+        float scale;
+        Point at; // half pixels and odd widths put the picture off the pixel grid
+    } cases[] = {{1, {80, 80}}, {1, {80.5f, 79.5f}}, {2, {80.25f, 80.75f}}};
+    const char* texts[] = {"0.00秒", "12.35秒", "907.18秒", "1/15", "10.01秒"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.at.x << "," << c.at.y);
+        initScene(160, 160, c.scale);
+        Scene* scene = runScene();
+        Label* clock = Label::create("000.00秒", "fonts/Mplus1-subset.otf", 22);
+        clock->setColor({250, 220, 90});
+        clock->setPosition(c.at);
+        scene->addChild(clock);
+        EXPECT_FALSE(clock->isDrawnFromGlyphs()); // a text that never changes keeps one texture
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const char* text : texts) {
+                SCOPED_TRACE(testing::Message() << text << ", pass " << pass);
+                clock->setString(text);
+                Image drawn = step(1);
+                EXPECT_TRUE(clock->isDrawnFromGlyphs());
+                if (pass == 1) { // every piece of these texts is in the atlas by now
+                    EXPECT_EQ(renderer->lastFrameStats().textureUploads, 0u);
+                }
+                RenderOptions::current().labelsFromGlyphAtlas = false;
+                clock->setString("");
+                clock->setString(text);
+                EXPECT_FALSE(clock->isDrawnFromGlyphs());
+                Image own = step(1);
+                RenderOptions::current().labelsFromGlyphAtlas = true;
+                EXPECT_EQ(differingPixels(own, drawn), 0u);
+            }
+        }
+        // The atlas comes back with the context.
+        clock->setString("12.35秒");
+        Image before = step(1);
+        view->destroyContext();
+        ASSERT_TRUE(view->recreateContext());
+        EXPECT_EQ(differingPixels(step(1), before), 0u);
+    }
+}
+
+TEST_F(FrameCostTest, GlyphsCutByTheLabelsBoxStillDrawFromTheAtlasAsThePictureShowsThem) {
+    Scene* scene = runScene();
+    // Lower than its glyphs: the picture cuts them, and repeats its edge rows when filtering.
+    Label* label = Label::create("12", "fonts/Mplus1-subset.otf", 22, {60, 20});
+    label->setPosition(80.5f, 80.25f);
+    label->setScale(3.3f);
+    scene->addChild(label);
+    label->setString("34");
+    Image drawn = step(1);
+    EXPECT_TRUE(label->isDrawnFromGlyphs());
+    RenderOptions::current().labelsFromGlyphAtlas = false;
+    label->setString("");
+    label->setString("34");
+    EXPECT_EQ(differingPixels(step(1), drawn), 0u);
 }
