@@ -5,10 +5,12 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/SharedGLView.h"
+#include "engine/director/Transition.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "play/HelloWorld.h"
 #include "save/PrivateUserDefault.h"
+#include "screens/ClearLayer.h"
 #include "screens/TitleLayer.h"
 
 namespace {
@@ -17,7 +19,7 @@ namespace {
 const char* const kSharedSheets[] = {"main_gameimage.plist", "main_gameimage2.plist", "help_gameimage.plist"};
 
 // The run is in progress: it has started and is not over.
-bool runInProgress(HelloWorld* game) {
+bool runInProgress(RunScreen* game) {
     return game->getIsGameStart() && !game->getIsGameOver();
 }
 
@@ -85,14 +87,8 @@ bool GameApplication::firstScreenAssetsLoad() {
 }
 
 void GameApplication::applicationDidEnterBackground() {
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-        if (game->isAccelerometerEnabled()) {
-            game->setAccelerometerEnabled(false);
-        }
-        engine::Layer* stages = game->getGameLayer();
-        if (stages && stages->isAccelerometerEnabled()) {
-            stages->setAccelerometerEnabled(false);
-        }
+    if (RunScreen* game = HelloWorld::sharedHelloWorldLayer()) {
+        game->switchAccelerometer(false);
         if (runInProgress(game)) {
             game->pauseGame();
         }
@@ -105,14 +101,8 @@ void GameApplication::applicationDidEnterBackground() {
 
 void GameApplication::applicationWillEnterForeground() {
     bool resumeAll = true;
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-        if (!game->isAccelerometerEnabled()) {
-            game->setAccelerometerEnabled(true);
-        }
-        engine::Layer* stages = game->getGameLayer();
-        if (stages && !stages->isAccelerometerEnabled()) {
-            stages->setAccelerometerEnabled(true);
-        }
+    if (RunScreen* game = HelloWorld::sharedHelloWorldLayer()) {
+        game->switchAccelerometer(true);
         if (runInProgress(game)) {
             resumeAll = false;
         }
@@ -130,3 +120,19 @@ void GameApplication::applicationWillEnterForeground() {
         director.startAnimation();
     }
 }
+
+void GameApplication::showTitle() {
+    engine::Director::instance().replaceScene(engine::TransitionFade::create(0.8f, TitleLayer::scene()));
+}
+
+void GameApplication::showRun(_GameMode mode, bool continueRun) {
+    engine::Scene* game = HelloWorld::sceneWithGameMode(mode, continueRun);
+    engine::Director::instance().replaceScene(engine::TransitionFade::create(0.8f, game));
+}
+
+void GameApplication::showResult(_GameMode mode, float seconds, bool cleared) {
+    engine::Scene* result = ClearLayer::sceneWithResult(mode, seconds, cleared);
+    engine::Director::instance().replaceScene(engine::TransitionMoveInT::create(0.3f, result));
+}
+
+void GameApplication::prepareResult() { ClearLayer::loadSheetAhead(); }

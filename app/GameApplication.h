@@ -1,14 +1,16 @@
 #pragma once
 
 #include "engine/director/Application.h"
+#include "kit/ScreenFlow.h"
 
 namespace engine {
 class Scene;
 }
 
-/// The game's application object: created once by the first surface, it launches the game and
-/// pauses and resumes it around background and foreground. It holds no state of its own.
-class GameApplication : public engine::Application {
+/// The game's application object: created once by the first surface, it launches the game,
+/// pauses and resumes it around background and foreground, and changes from one screen to the next
+/// when a screen asks (ScreenFlow). It holds no state of its own.
+class GameApplication : public engine::Application, public ScreenFlow {
 public:
     GameApplication() = default;
     ~GameApplication() override = default;
@@ -16,6 +18,11 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+    void showTitle() override;
+    void showRun(_GameMode mode, bool continueRun) override;
+    void showResult(_GameMode mode, float seconds, bool cleared) override;
+    void prepareResult() override;
 
     /// The folder of art a device takes: the large art ("iphonehd") unless it is an iPhone without a
     /// high-resolution screen ("iphone").

@@ -1,6 +1,5 @@
 #include "app/GameLauncher.h"
 
-#include "app/CommonFunction.h"
 #include "app/GameApplication.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlAudioBackend.h"
@@ -15,6 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/UserDefault.h"
+#include "kit/CommonFunction.h"
 #include "screens/TitleLayer.h"
 
 namespace {

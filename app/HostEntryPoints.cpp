@@ -3,11 +3,14 @@
 
 #include "app/HostEntryPoints.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/GameLauncher.h"
+#include "app/HostInputCheck.h"
 #include "engine/director/Director.h"
 #include "engine/platform/jni/HostGLView.h"
 #include "engine/platform/jni/JavaVM.h"
@@ -22,6 +25,7 @@ struct HostPlatform {
     std::unique_ptr<engine::HostGLView> view;
     LaunchSettings settings;
     GameLauncher launcher;
+    HostInputCheck check;
 };
 
 // Never destroyed: at exit the GL objects must not outlive the registries that track them, and the
@@ -31,39 +35,50 @@ HostPlatform& platform() {
     return *instance;
 }
 
-std::string toUtf8(JNIEnv* env, jstring text) {
-    if (!text) {
-        return {};
-    }
-    const char* chars = env->GetStringUTFChars(text, nullptr);
-    std::string result = chars ? chars : "";
-    if (chars) {
-        env->ReleaseStringUTFChars(text, chars);
-    }
-    return result;
-}
-
-// Copies the parallel arrays of a touch event, as many as the shortest holds.
+// The touches of one event that pass the checks.
 struct TouchArrays {
     std::vector<int> ids;
     std::vector<float> xs;
     std::vector<float> ys;
+
+    void add(int id, float x, float y, HostInputCheck::TouchPhase phase) {
+        HostPlatform& host = platform();
+        if (host.check.touch(id, x, y, engine::Director::instance().getWinSizeInPixels(), phase)) {
+            ids.push_back(id);
+            xs.push_back(x);
+            ys.push_back(y);
+        }
+    }
 };
 
-TouchArrays readTouches(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys) {
+// Copies the parallel arrays of a touch event, as many as the shortest holds (no more than there
+// can be fingers: the ids are 0 to 31, each once).
+TouchArrays readTouches(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys, HostInputCheck::TouchPhase phase) {
     TouchArrays touches;
     if (!ids || !xs || !ys) {
         return touches;
     }
-    jsize count = std::min({env->GetArrayLength(ids), env->GetArrayLength(xs), env->GetArrayLength(ys)});
-    touches.ids.resize(static_cast<std::size_t>(count));
-    touches.xs.resize(static_cast<std::size_t>(count));
-    touches.ys.resize(static_cast<std::size_t>(count));
-    static_assert(sizeof(jint) == sizeof(int) && sizeof(jfloat) == sizeof(float));
-    env->GetIntArrayRegion(ids, 0, count, reinterpret_cast<jint*>(touches.ids.data()));
-    env->GetFloatArrayRegion(xs, 0, count, touches.xs.data());
-    env->GetFloatArrayRegion(ys, 0, count, touches.ys.data());
+    constexpr jsize kMostFingers = HostInputCheck::kMaxTouchId + 1;
+    jsize count =
+        std::min({env->GetArrayLength(ids), env->GetArrayLength(xs), env->GetArrayLength(ys), kMostFingers});
+    jint idValues[kMostFingers];
+    jfloat xValues[kMostFingers];
+    jfloat yValues[kMostFingers];
+    env->GetIntArrayRegion(ids, 0, count, idValues);
+    env->GetFloatArrayRegion(xs, 0, count, xValues);
+    env->GetFloatArrayRegion(ys, 0, count, yValues);
+    for (jsize i = 0; i < count; ++i) {
+        touches.add(idValues[i], xValues[i], yValues[i], phase);
+    }
     return touches;
+}
+
+void deliverTouches(void (engine::Director::*handle)(const int*, const float*, const float*, int),
+                    const TouchArrays& touches) {
+    if (!touches.ids.empty()) {
+        (engine::Director::instance().*handle)(touches.ids.data(), touches.xs.data(), touches.ys.data(),
+                                                static_cast<int>(touches.ids.size()));
+    }
 }
 
 // The first surface of the process: make the view and launch the game on it.
@@ -86,13 +101,25 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 
 JNIEXPORT void JNICALL RENDERER_NATIVE(nativeSetPaths)(JNIEnv* env, jobject, jstring resourceRoot,
                                                        jstring writableDir) {
-    GamePaths& paths = platform().settings.paths;
-    paths = {.resourceRoot = toUtf8(env, resourceRoot), .writableDirectory = toUtf8(env, writableDir)};
+    HostPlatform& host = platform();
+    GamePaths& paths = host.settings.paths;
+    // A path that is refused leaves the one given before (none at first).
+    std::optional<std::string> resources = engine::jni::utf8FromJavaString(env, resourceRoot);
+    if (host.check.path("resource root", resources)) {
+        paths.resourceRoot = *resources;
+    }
+    std::optional<std::string> writable = engine::jni::utf8FromJavaString(env, writableDir);
+    if (host.check.path("writable directory", writable)) {
+        paths.writableDirectory = *writable;
+    }
     GameLauncher::usePaths(paths);
 }
 
 JNIEXPORT void JNICALL RENDERER_NATIVE(nativeInit)(JNIEnv*, jobject, jint width, jint height) {
     HostPlatform& host = platform();
+    if (!host.check.surfaceSize(width, height)) {
+        return;
+    }
     if (!host.launcher.isLaunched()) {
         startGame(width, height);
     } else {
@@ -122,30 +149,33 @@ JNIEXPORT void JNICALL RENDERER_NATIVE(nativeOnResume)(JNIEnv*, jobject) {
 }
 
 JNIEXPORT void JNICALL RENDERER_NATIVE(nativeTouchesBegin)(JNIEnv*, jobject, jint id, jfloat x, jfloat y) {
-    int ids[] = {id};
-    engine::Director::instance().handleTouchesBegin(ids, &x, &y, 1);
+    TouchArrays touches;
+    touches.add(id, x, y, HostInputCheck::TouchPhase::DownOrMove);
+    deliverTouches(&engine::Director::handleTouchesBegin, touches);
 }
 
 JNIEXPORT void JNICALL RENDERER_NATIVE(nativeTouchesEnd)(JNIEnv*, jobject, jint id, jfloat x, jfloat y) {
-    int ids[] = {id};
-    engine::Director::instance().handleTouchesEnd(ids, &x, &y, 1);
+    TouchArrays touches;
+    touches.add(id, x, y, HostInputCheck::TouchPhase::Lift);
+    deliverTouches(&engine::Director::handleTouchesEnd, touches);
 }
 
 JNIEXPORT void JNICALL RENDERER_NATIVE(nativeTouchesMove)(JNIEnv* env, jobject, jintArray ids, jfloatArray xs,
                                                           jfloatArray ys) {
-    TouchArrays touches = readTouches(env, ids, xs, ys);
-    engine::Director::instance().handleTouchesMove(touches.ids.data(), touches.xs.data(), touches.ys.data(),
-                                                   static_cast<int>(touches.ids.size()));
+    deliverTouches(&engine::Director::handleTouchesMove,
+                   readTouches(env, ids, xs, ys, HostInputCheck::TouchPhase::DownOrMove));
 }
 
 JNIEXPORT void JNICALL RENDERER_NATIVE(nativeTouchesCancel)(JNIEnv* env, jobject, jintArray ids,
                                                             jfloatArray xs, jfloatArray ys) {
-    TouchArrays touches = readTouches(env, ids, xs, ys);
-    engine::Director::instance().handleTouchesCancel(touches.ids.data(), touches.xs.data(), touches.ys.data(),
-                                                     static_cast<int>(touches.ids.size()));
+    deliverTouches(&engine::Director::handleTouchesCancel,
+                   readTouches(env, ids, xs, ys, HostInputCheck::TouchPhase::Lift));
 }
 
 JNIEXPORT jboolean JNICALL RENDERER_NATIVE(nativeKeyDown)(JNIEnv*, jobject, jint keyCode) {
+    if (!platform().check.keyCode(keyCode)) {
+        return JNI_FALSE;
+    }
     switch (keyCode) {
     case kKeyBack:
         return engine::Director::instance().handleKeyBack() ? JNI_TRUE : JNI_FALSE;
@@ -158,8 +188,9 @@ JNIEXPORT jboolean JNICALL RENDERER_NATIVE(nativeKeyDown)(JNIEnv*, jobject, jint
 
 JNIEXPORT void JNICALL RENDERER_NATIVE(nativeAccelerometer)(JNIEnv*, jobject, jfloat x, jfloat y, jfloat z,
                                                             jlong timestamp) {
-    // The host's time stamp is the sensor's, in nanoseconds; the record keeps seconds.
-    engine::Director::instance().handleAccelerometer(x, y, z, static_cast<double>(timestamp) / 1e9);
+    if (std::optional<engine::Acceleration> sample = platform().check.tilt(x, y, z, timestamp)) {
+        engine::Director::instance().handleAccelerometer(sample->x, sample->y, sample->z, sample->timestamp);
+    }
 }
 
 } // extern "C"

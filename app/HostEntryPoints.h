@@ -5,7 +5,7 @@
 
 #include <jni.h>
 
-#include "app/Settings.h"
+#include "native/Settings.h"
 
 #define PIM_CONCAT_(a, b) a##b
 #define PIM_CONCAT(a, b) PIM_CONCAT_(a, b)

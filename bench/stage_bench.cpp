@@ -64,7 +64,7 @@ struct World {
         scene->addChild(room);
         director.runWithScene(scene);
         room->getPlayerSprite()->setPosition(room->getStartPosition());
-        room->setAccelaration(&director.getAcceleration());
+        room->setAccelaration(director.getAcceleration());
         room->stageStart();
         return room;
     }
@@ -110,7 +110,7 @@ void BM_BusiestRoomUpdate(benchmark::State& state) {
     World::instance();
     StageLayer* room = World::playRoom(kBusiestRoom);
     PlayerSprite* agent = room->getPlayerSprite();
-    engine::Director::instance().handleAccelerometer(0.3, 0.3, 0, 0);
+    room->setAccelaration({0.3, 0.3, 0, 0});
     for (auto _ : state) {
         room->update(static_cast<float>(kFrame));
         agent->setPosition(room->getStartPosition());
@@ -125,9 +125,8 @@ BENCHMARK(BM_BusiestRoomUpdate);
 // Whole frames of a room in play, without drawing: actions, the room's update, timers.
 void BM_RoomFrameHeadless(benchmark::State& state) {
     World::instance();
-    World::playRoom(kBusiestRoom);
+    World::playRoom(kBusiestRoom)->setAccelaration({}); // level
     engine::Director& director = engine::Director::instance();
-    director.handleAccelerometer(0, 0, 0, 0);
     for (auto _ : state) {
         director.stepFrame(kFrame);
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "desktop/ReplayStart.h"
 #include "engine/base/Array.h"
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
@@ -43,6 +44,10 @@ bool Autopilot::load(const std::string& directory, std::string& error) {
         engine::InputScript plan = engine::InputScript::load(directory + name);
         if (!plan.ok()) {
             error = plan.error();
+            return false;
+        }
+        if (std::string start = startLineError(plan.header()); !start.empty()) {
+            error = directory + name + ": " + start;
             return false;
         }
         plans_.push_back(std::move(plan));

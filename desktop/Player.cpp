@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "desktop/ReplayStart.h"
 #include "desktop/RoomSandboxApplication.h"
 #include "desktop/ShowcaseApplication.h"
 #include "engine/base/Log.h"
@@ -155,6 +156,10 @@ int Player::setUp(const LaunchSettings& settings) {
             std::fprintf(stderr, "pim: %s\n", script_.error().c_str());
             return 2;
         }
+        if (std::string error = startLineError(script_.header()); !error.empty()) {
+            std::fprintf(stderr, "pim: %s: %s\n", options_.input.c_str(), error.c_str());
+            return 2;
+        }
     }
     if (options_.frames) {
         frameLimit_ = *options_.frames;
@@ -175,7 +180,7 @@ int Player::setUp(const LaunchSettings& settings) {
         engine::ScriptHeader header;
         header.device = std::string(options_.device.name);
         header.seed = options_.seed;
-        header.startRoom = options_.room.value_or(0);
+        header.start = startWords(options_.room.value_or(0));
         std::string error;
         if (!recorder_.open(options_.record, header, error)) {
             std::fprintf(stderr, "pim: %s\n", error.c_str());

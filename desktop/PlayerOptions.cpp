@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "desktop/ReplayStart.h"
 #include "engine/platform/desktop/InputScript.h"
 
 #ifndef PIM_REPLAYS_DIR
@@ -194,12 +195,15 @@ std::string resolveReplayOptions(PlayerOptions& options) {
         return options.replay + " was recorded with the seed " + std::to_string(*header.seed) + ", not " +
                std::to_string(*options.seed);
     }
-    if (*header.startRoom > 15) {
-        return options.replay + ": starts in room " + std::to_string(*header.startRoom) +
-               ", and the tower has 15";
+    const std::optional<int> room = startRoom(header.start);
+    if (!room) {
+        return options.replay + ": " + startLineError(header);
     }
-    if (*header.startRoom != 0) {
-        options.room = *header.startRoom;
+    if (*room > 15) {
+        return options.replay + ": starts in room " + std::to_string(*room) + ", and the tower has 15";
+    }
+    if (*room != 0) {
+        options.room = *room;
     }
     options.device = *device;
     options.seed = header.seed;

@@ -22,11 +22,7 @@ bool ReplayRecorder::open(const std::string& path, const engine::ScriptHeader& h
     path_ = path;
     std::fputs("# A recorded run of pim: pim --replay FILE plays it again.\n", file_);
     std::fprintf(file_, "device %s\nseed %ld\n", header.device.c_str(), header.seed.value_or(0));
-    if (header.startRoom.value_or(0) == 0) {
-        std::fputs("start title\n", file_);
-    } else {
-        std::fprintf(file_, "start room %d\n", *header.startRoom);
-    }
+    std::fprintf(file_, "start %s\n", header.start.c_str());
     return true;
 }
 

@@ -1,8 +1,8 @@
 #include "native/JniHostBridge.h"
 
-#include "app/Settings.h"
 #include "engine/base/Log.h"
 #include "engine/platform/jni/JavaVM.h"
+#include "native/Settings.h"
 
 namespace {
 

@@ -1,22 +1,21 @@
 #include "native/NativeInterface.h"
 
 #include "native/HostRequests.h"
-#include "save/PrivateUserDefault.h"
+#include "save/GameRecords.h"
 
 namespace {
 
 // One step of the rotation: 0-3 of every five go to the first network, 4 to the second; a negative
 // counter shows nothing. The counter advances whatever the host does.
 void rotate(void (*aid)(), void (*bead)()) {
-    int count = PrivateUserDefault::getExitADCount();
+    int count = GameRecords::getExitADCount();
     int slot = count % 5;
     if (slot >= 0 && slot <= 3) {
         aid();
     } else if (slot == 4) {
         bead();
     }
-    // At the top of the integer range the counter starts again at 0 instead of overflowing.
-    PrivateUserDefault::setExitADCount(count == 2147483647 ? 0 : count + 1);
+    GameRecords::setExitADCount(GameRecords::nextCount(count));
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "play/GameLayer.h"
 
-#include "app/CommonFunction.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/FadeActions.h"
@@ -13,9 +12,10 @@
 #include "engine/director/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
-#include "play/HelloWorld.h"
+#include "kit/CommonFunction.h"
 #include "play/MainStartSprite.h"
-#include "save/PrivateUserDefault.h"
+#include "play/RunScreen.h"
+#include "save/GameRecords.h"
 #include "stage/StageLayer.h"
 
 namespace {
@@ -45,33 +45,17 @@ bool GameLayer::initWithContinue(bool continueRun) {
     float time = 0;
     if (continueRun) {
         // A saved room outside 0 to 14 (a damaged store) starts the run afresh.
-        const int cleared = PrivateUserDefault::getClearRoomNumber();
+        const int cleared = GameRecords::getClearRoomNumber();
         if (cleared >= 0 && cleared < kRoomCount) {
             stageId = cleared + 1;
-            time = PrivateUserDefault::getClearedTime();
+            time = GameRecords::getClearedTime();
         }
     }
-    if (!beginRun(stageId, time)) {
-        return false;
-    }
-    if (continueRun) {
-        if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-            game->updateScore(elapsedTime);
-            game->updateScore2(static_cast<float>(currentStageId));
-        }
-    }
-    return true;
+    return beginRun(stageId, time);
 }
 
 bool GameLayer::initFromStage(int stageId) {
-    if (!beginRun(stageId, 0)) {
-        return false;
-    }
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-        game->updateScore(elapsedTime);
-        game->updateScore2(static_cast<float>(currentStageId));
-    }
-    return true;
+    return beginRun(stageId, 0);
 }
 
 bool GameLayer::beginRun(int stageId, float time) {
@@ -125,10 +109,14 @@ void GameLayer::endWithoutRoom(int id) {
     engine::log(engine::LogPriority::Error, kLogTag, "room %d cannot be built; the run ends as lost", id);
 }
 
-void GameLayer::gameStart() {
-    if (!isAccelerometerEnabled()) {
-        setAccelerometerEnabled(true);
+void GameLayer::switchAccelerometer(bool on) {
+    if (isAccelerometerEnabled() != on) {
+        setAccelerometerEnabled(on);
     }
+}
+
+void GameLayer::gameStart() {
+    switchAccelerometer(true);
     MainStartSprite* prompt = MainStartSprite::create();
     if (!prompt) {
         return;
@@ -140,20 +128,24 @@ void GameLayer::gameStart() {
     addChild(prompt, kStartSpriteTag, kStartSpriteTag);
 }
 
-// The record is the platform's one record, refreshed in place: the room keeps it and reads every
-// later sample; the threshold only decides when a waiting room starts.
+// The threshold only decides when a waiting room starts: a started room gets every sample, by
+// value, and steps by the latest one.
 void GameLayer::onAccelerometer(const engine::Acceleration* acceleration) {
-    if (stageLayers->count() == 0 || !acceleration || !(acceleration->y > 0.1f)) {
+    if (stageLayers->count() == 0 || !acceleration) {
         return;
     }
-    if (engine::Node* prompt = getChildByTag(kStartSpriteTag)) {
-        removeChild(prompt, true);
-    }
     auto* room = stageLayers->objectAtIndexAs<StageLayer>(0);
-    if (!room->getIsStarted()) {
-        room->stageStart();
+    if (acceleration->y > 0.1f) {
+        if (engine::Node* prompt = getChildByTag(kStartSpriteTag)) {
+            removeChild(prompt, true);
+        }
+        if (!room->getIsStarted()) {
+            room->stageStart();
+        }
     }
-    room->setAccelaration(acceleration);
+    if (room->getIsStarted()) {
+        room->setAccelaration(*acceleration);
+    }
 }
 
 void GameLayer::update(float dt) {
@@ -161,8 +153,8 @@ void GameLayer::update(float dt) {
         return;
     }
     elapsedTime += dt;
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-        game->updateScore(elapsedTime);
+    if (RunScreen* screen = RunScreen::of(this)) {
+        screen->updateScore(elapsedTime);
     }
 }
 
@@ -174,8 +166,7 @@ void GameLayer::scrollStage(float y) {
 
 void GameLayer::standByNextStage() {
     if (currentStageId >= kRoomCount) {
-        PrivateUserDefault::setClearedTime(elapsedTime);
-        PrivateUserDefault::setClearRoomNumber(0);
+        saveFinishedRun();
         CommonFunction::stopAllMyEffects();
         CommonFunction::stopBackPlayMusic();
         gameClear();
@@ -189,12 +180,11 @@ void GameLayer::standByNextStage() {
         gameEnd();
         return;
     }
-    PrivateUserDefault::setClearedTime(elapsedTime);
-    PrivateUserDefault::setClearRoomNumber(currentStageId);
+    saveProgress();
     ++currentStageId;
     stackStage(next);
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-        game->updateScore2(static_cast<float>(currentStageId));
+    if (RunScreen* screen = RunScreen::of(this)) {
+        screen->updateScore2(static_cast<float>(currentStageId));
     }
     const float by = CommonFunction::getAdHeight() - window().height;
     for (std::size_t i = 0; i < stageLayers->count(); ++i) {
@@ -204,6 +194,13 @@ void GameLayer::standByNextStage() {
             engine::CallFunc::create([this, room] { manageStageLayer(room); }),
         }));
     }
+}
+
+void GameLayer::saveProgress() { GameRecords::saveClearedRoom(currentStageId, elapsedTime); }
+
+void GameLayer::saveFinishedRun() {
+    RunScreen* screen = RunScreen::of(this);
+    GameRecords::saveClearedTower(elapsedTime, screen ? screen->bestTime() : std::nullopt);
 }
 
 void GameLayer::manageStageLayer(StageLayer* room) {
@@ -252,22 +249,18 @@ void GameLayer::setEndingAnimation() {
 void GameLayer::playSECongra() { CommonFunction::myEffectPlayWithFile("Jingle_Congratulation.mp3"); }
 
 void GameLayer::gameEnd() {
-    if (isAccelerometerEnabled()) {
-        setAccelerometerEnabled(false);
-    }
+    switchAccelerometer(false);
     unscheduleUpdate();
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-        game->gameEnd(false);
+    if (RunScreen* screen = RunScreen::of(this)) {
+        screen->gameEnd(false);
     }
 }
 
 void GameLayer::gameComplete() {
-    if (isAccelerometerEnabled()) {
-        setAccelerometerEnabled(false);
-    }
+    switchAccelerometer(false);
     unscheduleUpdate();
-    if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer()) {
-        game->gameEnd(true);
+    if (RunScreen* screen = RunScreen::of(this)) {
+        screen->gameEnd(true);
     }
 }
 

@@ -13,7 +13,8 @@ class StageLayer;
 /// The tower of rooms of one run: it builds the room the run begins in, starts each room on the first
 /// tilt, keeps the run clock while a room is in play, saves the progress after every cleared room,
 /// stacks the next room on top and scrolls it in, discards the rooms that scrolled away, plays the
-/// ending after the last room, and hands the end of the run to the game scene (when there is one).
+/// ending after the last room, and hands the end of the run to the run screen it stands on (when
+/// there is one).
 class GameLayer : public engine::Layer, public StageHost, public TouchStatusReceiver {
 public:
     static constexpr int kRoomCount = 15;
@@ -34,6 +35,8 @@ public:
     bool initFromStage(int stageId);
     /// The first touch: the prompt to tilt shows and the accelerometer comes on.
     void gameStart();
+    /// Turns the tower's accelerometer on or off: the one switch of the tilt sensor in a run.
+    void switchAccelerometer(bool on);
     void onAccelerometer(const engine::Acceleration* acceleration) override;
     void update(float dt) override;
     /// Builds room `id` and stacks it on top of the tower; false (the run ends as lost) when the
@@ -67,6 +70,8 @@ private:
     bool beginRun(int stageId, float time);
     void stackStage(StageLayer* room);
     void endWithoutRoom(int id);
+    void saveProgress();
+    void saveFinishedRun();
 
     engine::Array* stageLayers = nullptr;
     int currentStageId = 1;

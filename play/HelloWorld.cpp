@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "app/CommonFunction.h"
-#include "app/FontNames.h"
-#include "app/MenuButton.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/FadeActions.h"
 #include "engine/actions/IntervalAction.h"
@@ -14,7 +11,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Numbers.h"
 #include "engine/director/Director.h"
-#include "engine/director/Transition.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Menu.h"
@@ -22,12 +18,14 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/storage/UserDefault.h"
+#include "kit/CommonFunction.h"
+#include "kit/FontNames.h"
+#include "kit/MenuButton.h"
+#include "kit/ScreenFlow.h"
 #include "native/NativeInterface.h"
 #include "play/GameLayer.h"
+#include "save/GameRecords.h"
 #include "save/PrivateUserDefault.h"
-#include "screens/ClearLayer.h"
-#include "screens/TitleLayer.h"
 
 namespace {
 
@@ -35,7 +33,6 @@ constexpr const char* kSecondsUnit = "秒";
 constexpr const char* kRoomsUnit = "/15";
 constexpr const char* kClockKey = "clockUpdate";
 constexpr const char* kUpdateKey = "update";
-constexpr int kBestRanks = 3;
 
 void playEnterSound() {
     CommonFunction::myEffectPlayWithFile("SE_Enter.mp3");
@@ -101,7 +98,7 @@ bool HelloWorld::initWithStartStage(_GameMode mode, int stageId) {
     return initRun(mode, [stageId] { return GameLayer::createFromStage(stageId); });
 }
 
-bool HelloWorld::initRun(_GameMode mode, const std::function<engine::Layer*()>& makeTower) {
+bool HelloWorld::initRun(_GameMode mode, const std::function<GameLayer*()>& makeTower) {
     if (!engine::Layer::init()) {
         return false;
     }
@@ -112,8 +109,11 @@ bool HelloWorld::initRun(_GameMode mode, const std::function<engine::Layer*()>& 
     isGameOver = false;
     buildScoreFrames();
     buildPauseScreen();
-    if (engine::Layer* stages = makeTower()) {
+    if (GameLayer* stages = makeTower()) {
         addChild(stages, 1, kGameLayerTag);
+        // The tower's clock and room, from the saved run when it is continued.
+        updateScore(stages->getElapsedTime());
+        updateScore2(static_cast<float>(stages->getCurrentStageId()));
     }
     // The overlay appears with the first frame in which the scene runs.
     runAction(engine::Sequence::create({engine::CallFunc::create([this] { gameTapStart(); })}));
@@ -284,6 +284,15 @@ void HelloWorld::gameStart() {
     isGameStart = true;
 }
 
+void HelloWorld::switchAccelerometer(bool on) {
+    if (isAccelerometerEnabled() != on) {
+        setAccelerometerEnabled(on);
+    }
+    if (auto* stages = dynamic_cast<GameLayer*>(getGameLayer())) {
+        stages->switchAccelerometer(on);
+    }
+}
+
 void HelloWorld::updateScore(float seconds) {
     score = seconds;
     if (scoreLabel) {
@@ -348,7 +357,9 @@ void HelloWorld::titleTouched() {
     isGameOver = true;
     // Resumed first, or the fade would stand still.
     engine::Director::instance().resume();
-    engine::Director::instance().replaceScene(engine::TransitionFade::create(0.8f, TitleLayer::scene()));
+    if (ScreenFlow* flow = ScreenFlow::current()) {
+        flow->showTitle();
+    }
 }
 
 void HelloWorld::moreAppsTouched() {
@@ -363,7 +374,9 @@ void HelloWorld::gameEnd(bool cleared) {
         return;
     }
     isGameOver = true;
-    ClearLayer::loadSheetAhead(); // the result screen follows in a second
+    if (ScreenFlow* flow = ScreenFlow::current()) {
+        flow->prepareResult(); // the result screen follows in a second
+    }
     if (engine::Menu* menu = pauseButtonMenu()) {
         menu->setEnabled(false);
     }
@@ -385,8 +398,9 @@ void HelloWorld::gameEnd(bool cleared) {
 }
 
 void HelloWorld::gameOver() {
-    engine::Scene* result = ClearLayer::sceneWithResult(gameMode, score, false);
-    engine::Director::instance().replaceScene(engine::TransitionMoveInT::create(0.3f, result));
+    if (ScreenFlow* flow = ScreenFlow::current()) {
+        flow->showResult(gameMode, score, false);
+    }
 }
 
 void HelloWorld::gameClear() {
@@ -405,29 +419,36 @@ void HelloWorld::gameClear() {
         // report, from a damaged save, is clamped to it rather than left to an undefined conversion.
         NativeInterface::reportScoreAndroid(engine::truncateToInt32(score * 100.0f));
     }
-    if (target == engine::TargetPlatform::Android || target == engine::TargetPlatform::IPhone ||
-        target == engine::TargetPlatform::IPad) {
-        enterBestTime();
+    // The time went among the best times when the tower's last door was passed (GameLayer).
+    if (ScreenFlow* flow = ScreenFlow::current()) {
+        flow->showResult(gameMode, score, true);
     }
-    engine::Scene* result = ClearLayer::sceneWithResult(gameMode, score, true);
-    engine::Director::instance().replaceScene(engine::TransitionMoveInT::create(0.3f, result));
 }
 
-void HelloWorld::enterBestTime() {
-    for (int rank = 1; rank <= kBestRanks; ++rank) {
-        float old = getBestPoint(gameMode, rank);
-        // A tie goes below the older time.
-        if (!(old <= 0 || score < old)) {
-            continue;
-        }
-        setBestPoint(gameMode, rank, score);
-        float carried = old;
-        for (int below = rank + 1; below <= kBestRanks; ++below) {
-            float next = getBestPoint(gameMode, below);
-            setBestPoint(gameMode, below, carried);
-            carried = next;
-        }
-        engine::UserDefault::instance().flush();
-        return;
+std::optional<GameRecords::BestTime> HelloWorld::bestTime() {
+    const engine::TargetPlatform target = platform();
+    if (target != engine::TargetPlatform::Android && target != engine::TargetPlatform::IPhone &&
+        target != engine::TargetPlatform::IPad) {
+        return std::nullopt;
     }
+    return GameRecords::BestTime{gameMode, score};
+}
+
+engine::String* HelloWorld::getResourceSuffix(_GameMode mode) {
+    return mode == GameModePremium ? engine::String::create("_sp") : nullptr;
+}
+
+engine::String* HelloWorld::getResourceName(_GameMode mode, const char* base) {
+    engine::String* suffix = getResourceSuffix(mode);
+    if (!base) {
+        return nullptr;
+    }
+    if (suffix) {
+        return engine::String::createWithFormat("%s%s.png", base, suffix->getCString());
+    }
+    return engine::String::createWithFormat("%s.png", base);
+}
+
+engine::String* HelloWorld::getResourceName(const char* base) {
+    return getResourceName(getGameMode(), base);
 }

@@ -6,6 +6,7 @@
 #include "engine/base/String.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
+#include "play/RunScreen.h"
 #include "save/GameMode.h"
 
 namespace engine {
@@ -13,12 +14,13 @@ class Menu;
 class Scene;
 } // namespace engine
 
+class GameLayer;
+
 /// The layer of the game scene: the screen on which a run is played, with the time and the room
 /// counter, the pause button and pause screen, the tap-to-start overlay, the stage sequencer, and
-/// the end of the run. There is at most one; other parts reach it through sharedHelloWorldLayer().
-/// It also holds the per-mode records: small static functions that turn a mode and a record into
-/// the right saved value.
-class HelloWorld : public engine::Layer {
+/// the end of the run. There is at most one (sharedHelloWorldLayer()); the tower and the input
+/// layer reach it as the RunScreen they stand on. Its records are GameRecords'.
+class HelloWorld : public engine::Layer, public RunScreen {
 public:
     /// Tags of the children other code looks up.
     static constexpr int kGameLayerTag = 1;
@@ -60,18 +62,16 @@ public:
 
     /// Shows the tap-to-start overlay.
     void gameTapStart();
-    /// Starts the run: the first touch.
-    void gameStart();
-    /// Shows the run's time in seconds.
-    void updateScore(float seconds);
-    /// Shows the room number.
-    void updateScore2(float room);
-    /// Ends the run, once; the result screen follows one second later.
-    void gameEnd(bool cleared);
+    void gameStart() override;
+    void updateScore(float seconds) override;
+    void updateScore2(float room) override;
+    void gameEnd(bool cleared) override;
     void gameOver();
     void gameClear();
     /// Shows the pause screen and freezes the game: director and music paused.
-    void pauseGame();
+    void pauseGame() override;
+    /// Turns the accelerometer of the screen and of its tower on or off.
+    void switchAccelerometer(bool on) override;
 
     virtual void pauseTouched();
     virtual void restartTouched();
@@ -89,9 +89,9 @@ public:
     virtual void setScoreLabel2(engine::Label* label) { scoreLabel2 = label; }
     virtual engine::Layer* getPauseLayer() { return pauseLayer.get(); }
     virtual engine::Menu* getPauseMenu() { return pauseMenu; }
-    virtual bool getIsGameStart() { return isGameStart; }
+    bool getIsGameStart() override { return isGameStart; }
     virtual void setIsGameStart(bool started) { isGameStart = started; }
-    virtual bool getIsGameOver() { return isGameOver; }
+    bool getIsGameOver() override { return isGameOver; }
     virtual void setIsGameOver(bool over) { isGameOver = over; }
 
     /// "_sp" for the premium mode, null for any other (autoreleased).
@@ -101,23 +101,16 @@ public:
     /// The same with this scene's own mode.
     engine::String* getResourceName(const char* base);
 
-    static float getBestPoint(_GameMode mode, int index);
-    static void setBestPoint(_GameMode mode, int index, float seconds);
-    static int getItemCount(_GameMode mode, int index);
-    static void setItemCount(_GameMode mode, int index, int count);
-    static bool getItemVisibled(_GameMode mode, int index);
-    static void setItemVisibled(_GameMode mode, int index, bool visible);
-    static int getNextItemIndex(_GameMode mode);
-    static void setNextItemIndex(_GameMode mode, int index);
+    /// The run's mode and time, or nothing where the device keeps no best times (only phones and
+    /// tablets do).
+    std::optional<GameRecords::BestTime> bestTime() override;
 
 private:
     /// Builds the screen around the tower that `makeTower` makes once the labels exist.
-    bool initRun(_GameMode mode, const std::function<engine::Layer*()>& makeTower);
+    bool initRun(_GameMode mode, const std::function<GameLayer*()>& makeTower);
     void buildScoreFrames();
     void buildPauseScreen();
     engine::Menu* pauseButtonMenu() const;
-    /// Enters a cleared run's time into the mode's three best times.
-    void enterBestTime();
 
     _GameMode gameMode = GameModeNormal;
     float score = 0;

@@ -1,7 +1,7 @@
 #include "play/InputLayer.h"
 
 #include "engine/director/Director.h"
-#include "play/HelloWorld.h"
+#include "play/RunScreen.h"
 
 InputLayer* InputLayer::create() {
     return engine::createAutoreleased<InputLayer>(&InputLayer::init);
@@ -16,7 +16,7 @@ bool InputLayer::init() {
 }
 
 bool InputLayer::isInGame() {
-    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
+    RunScreen* game = RunScreen::of(this);
     if (game == nullptr) {
         return false;
     }

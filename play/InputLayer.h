@@ -28,8 +28,8 @@ public:
     static InputLayer* create();
     bool init() override;
 
-    /// Whether a run is in progress. Starts the run when a game scene exists and the run has not
-    /// started yet (and answers false then).
+    /// Whether a run is in progress. Starts the run when the layer stands on a run screen and the
+    /// run has not started yet (and answers false then).
     bool isInGame();
     /// Reports touchStatus to the parent, while a run is in progress.
     void sendTouchStatus();

@@ -1,9 +1,9 @@
 #include "play/MainStartSprite.h"
 
-#include "app/CommonFunction.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/Speed.h"
+#include "kit/CommonFunction.h"
 
 MainStartSprite* MainStartSprite::create() {
     return engine::createAutoreleased<MainStartSprite>(&MainStartSprite::init);

@@ -2,19 +2,14 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <limits>
 #include <string>
 
-#include "app/CommonFunction.h"
-#include "app/FontNames.h"
-#include "app/MenuButton.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/FadeActions.h"
 #include "engine/actions/RotateActions.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/String.h"
 #include "engine/director/Director.h"
-#include "engine/director/Transition.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
@@ -25,12 +20,14 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "kit/CommonFunction.h"
+#include "kit/FontNames.h"
+#include "kit/MenuButton.h"
+#include "kit/ScreenFlow.h"
 #include "native/NativeInterface.h"
-#include "play/HelloWorld.h"
-#include "save/PrivateUserDefault.h"
+#include "save/GameRecords.h"
 #include "screens/MenuBadge.h"
 #include "screens/ShareText.h"
-#include "screens/TitleLayer.h"
 
 namespace {
 
@@ -370,7 +367,7 @@ void ClearLayer::setScoreLabel(float y) {
 }
 
 void ClearLayer::setBestScoreLabel(float y) {
-    double best = HelloWorld::getBestPoint(gameMode, 1);
+    double best = GameRecords::getBestPoint(gameMode, 1);
     std::string digits = engine::String::createWithFormat("%.2lf", best)->getCString();
     addTimeBlock(digits.c_str(), {30 * adjustRate, 20 * adjustRate, 14, 15}, {0, y}, 13, kBestBlockTag,
                  bestLabel, bestPtLabel);
@@ -379,7 +376,7 @@ void ClearLayer::setBestScoreLabel(float y) {
 void ClearLayer::onEnter() {
     engine::Layer::onEnter();
     for (int rank = 1; rank <= 3; ++rank) {
-        float best = HelloWorld::getBestPoint(gameMode, rank);
+        float best = GameRecords::getBestPoint(gameMode, rank);
         if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(20 + rank))) {
             label->setString(best <= 0 ? std::string()
                                        : engine::String::createWithFormat(
@@ -389,7 +386,7 @@ void ClearLayer::onEnter() {
     }
     engine::Node* mark = getChildByTag(kNewRecordTag);
     if (cleared && mark) {
-        float best = HelloWorld::getBestPoint(gameMode, 1);
+        float best = GameRecords::getBestPoint(gameMode, 1);
         bool newBest = scorePoint > 0 && scorePoint <= best;
         mark->setVisible(newBest);
         if (newBest) {
@@ -408,12 +405,11 @@ void ClearLayer::onEnterTransitionDidFinish() {
     if (cleared) {
         scheduleOnce([this](float) { callReview(); }, 1.0f, "callReview");
     }
-    int count = PrivateUserDefault::getADCount();
+    int count = GameRecords::getADCount();
     if ((count & 7) == 0) {
         NativeInterface::showOptionalAd();
     }
-    // At the top of the integer range (a damaged store) the counter starts again at 0.
-    PrivateUserDefault::setADCount(count == std::numeric_limits<int>::max() ? 0 : count + 1);
+    GameRecords::setADCount(GameRecords::nextCount(count));
 }
 
 void ClearLayer::onExit() {
@@ -436,14 +432,17 @@ void ClearLayer::callReview() {
 void ClearLayer::titleTouched() {
     playEnterSound();
     CommonFunction::stopBackPlayMusic();
-    engine::Director::instance().replaceScene(engine::TransitionFade::create(0.8f, TitleLayer::scene()));
+    if (ScreenFlow* flow = ScreenFlow::current()) {
+        flow->showTitle();
+    }
 }
 
 void ClearLayer::retryTouched() {
     playEnterSound();
     CommonFunction::stopBackPlayMusic();
-    engine::Director::instance().replaceScene(
-        engine::TransitionFade::create(0.8f, HelloWorld::sceneWithGameMode(gameMode, true)));
+    if (ScreenFlow* flow = ScreenFlow::current()) {
+        flow->showRun(gameMode, true);
+    }
     if (engine::Node* over = getChildByTag(kGameOverTag)) {
         over->runAction(
             engine::Sequence::create({engine::EaseSineIn::create(engine::RotateBy::create(0.2f, 1)),

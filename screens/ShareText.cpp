@@ -1,9 +1,9 @@
 #include "screens/ShareText.h"
 
-#include "app/CommonFunction.h"
-#include "app/Settings.h"
 #include "engine/base/Numbers.h"
 #include "engine/base/String.h"
+#include "kit/CommonFunction.h"
+#include "native/Settings.h"
 
 namespace {
 constexpr const char* kGameTitle = "ピムラン";

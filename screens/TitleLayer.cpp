@@ -5,13 +5,8 @@
 #include <ctime>
 #include <string>
 
-#include "app/CommonFunction.h"
-#include "app/FontNames.h"
-#include "app/MenuButton.h"
-#include "app/Settings.h"
 #include "engine/base/String.h"
 #include "engine/director/Director.h"
-#include "engine/director/Transition.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
@@ -21,9 +16,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/storage/UserDefault.h"
+#include "kit/CommonFunction.h"
+#include "kit/FontNames.h"
+#include "kit/MenuButton.h"
+#include "kit/ScreenFlow.h"
 #include "native/NativeInterface.h"
-#include "play/HelloWorld.h"
+#include "native/Settings.h"
+#include "save/GameRecords.h"
 #include "save/PrivateUserDefault.h"
 #include "screens/HelpLayer.h"
 #include "screens/MenuBadge.h"
@@ -310,7 +309,7 @@ void TitleLayer::createPopupMenu() {
 void TitleLayer::onEnter() {
     engine::Layer::onEnter();
     setNewBadge();
-    float best = PrivateUserDefault::getNormalBestScore(1);
+    float best = GameRecords::getBestPoint(GameModeNormal, 1);
     if (bestLabel) {
         bestLabel->setString(
             best <= 0 ? std::string()
@@ -330,7 +329,7 @@ void TitleLayer::onExit() {
 
 void TitleLayer::setNewBadge() {
     int release = CommonFunction::getEntryReleaseDate();
-    int last = PrivateUserDefault::getLastViewDateMoreApps();
+    int last = GameRecords::getLastViewDateMoreApps();
     // 64-bit, so a view date far in the past cannot wrap the difference.
     bool due = last < release || static_cast<long long>(calendarNow()) - last > kMarkQuietSeconds;
     if (due && newMark == nullptr) {
@@ -344,12 +343,13 @@ void TitleLayer::setNewBadge() {
 void TitleLayer::gameStart(_GameMode mode, bool continueRun) {
     // The game draws the shared sheets half way through the fade: decode and upload them meanwhile.
     engine::TextureCache::instance().decodeWantedSoon();
-    engine::Scene* game = HelloWorld::sceneWithGameMode(mode, continueRun);
-    engine::Director::instance().replaceScene(engine::TransitionFade::create(0.8f, game));
+    if (ScreenFlow* flow = ScreenFlow::current()) {
+        flow->showRun(mode, continueRun);
+    }
 }
 
 void TitleLayer::startTouched() {
-    if (PrivateUserDefault::getClearRoomNumber() == 0) {
+    if (GameRecords::getClearRoomNumber() == 0) {
         playEnterSound();
         CommonFunction::stopBackPlayMusic();
         gameStart(GameModeNormal, false);
@@ -366,8 +366,7 @@ void TitleLayer::beginTouched() {
     playEnterSound();
     CommonFunction::stopBackPlayMusic();
     gameStart(GameModeNormal, false);
-    PrivateUserDefault::setClearedTime(0);
-    PrivateUserDefault::setClearRoomNumber(0);
+    GameRecords::forgetRun();
 }
 
 void TitleLayer::continueTouched() {
@@ -402,7 +401,7 @@ void TitleLayer::marbelMoreAppsTouched() {
         NativeInterface::launchUrl(
             (std::string(PIM_MAKER_INFO_URL) + "/appinfo/appinfo_ending.html").c_str());
     }
-    PrivateUserDefault::setLastViewDateMoreApps(calendarNow());
+    GameRecords::setLastViewDateMoreApps(calendarNow());
     // The badge carries the same tag, so the mark is removed as itself.
     if (newMark) {
         newMark->removeFromParentAndCleanup(true);
@@ -424,12 +423,11 @@ void TitleLayer::soundTouched() {
         PrivateUserDefault::setSound(false);
         CommonFunction::stopBackPlayMusic();
     }
-    engine::UserDefault::instance().flush();
 }
 
 void TitleLayer::twitterTouched() {
     playEnterSound();
-    std::string text = buildShareText("ベストスコア", PrivateUserDefault::getNormalBestScore(1));
+    std::string text = buildShareText("ベストスコア", GameRecords::getBestPoint(GameModeNormal, 1));
     if (!text.empty()) {
         NativeInterface::launchTwitter(text.c_str());
     }

@@ -59,7 +59,7 @@ public:
     void createPopupMenu();
     /// Puts the new mark on the maker button when it is due, and the badge on the more-apps button.
     void setNewBadge();
-    /// Replaces the running scene with a new game scene through a 0.8-second fade.
+    /// Goes to a run of `mode`, new or continued (ScreenFlow).
     void gameStart(_GameMode mode, bool continueRun);
 
     void startTouched();

@@ -1,12 +1,12 @@
 #include "stage/EnemyCamObject.h"
 
-#include "app/CommonFunction.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/RotateActions.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/IndexedName.h"
 #include "engine/scene/Sprite.h"
+#include "kit/CommonFunction.h"
 
 EnemyCamObject* EnemyCamObject::createWithType(int type, float startAngle, float moveAngle, float speed,
                                                float stopTime, float startDelay) {

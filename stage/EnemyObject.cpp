@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/CommonFunction.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/MoveActions.h"
@@ -10,6 +9,7 @@
 #include "engine/actions/RotateActions.h"
 #include "engine/actions/Sequence.h"
 #include "engine/scene/Sprite.h"
+#include "kit/CommonFunction.h"
 
 namespace {
 

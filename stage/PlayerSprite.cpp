@@ -1,11 +1,11 @@
 #include "stage/PlayerSprite.h"
 
-#include "app/CommonFunction.h"
-#include "engine/actions/CallFunc.h"
 #include "engine/actions/Animate.h"
+#include "engine/actions/CallFunc.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Speed.h"
+#include "kit/CommonFunction.h"
 
 PlayerSprite* PlayerSprite::create() { return engine::createAutoreleased<PlayerSprite>(&PlayerSprite::init); }
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "app/CommonFunction.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/MoveActions.h"
 #include "engine/actions/Sequence.h"
@@ -16,6 +15,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/PlistReader.h"
+#include "kit/CommonFunction.h"
 #include "stage/EnemyCamObject.h"
 #include "stage/EnemyObject.h"
 #include "stage/PlayerSprite.h"
@@ -58,7 +58,7 @@ bool StageLayer::initWithStageID(int stageId) {
         return false;
     }
     this->stageId = stageId;
-    accelaration = nullptr;
+    accelaration = {};
     isFound = false;
     isCleared = false;
     started = false;

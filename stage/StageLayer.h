@@ -3,12 +3,12 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/director/Acceleration.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
 class Array;
 class Sprite;
-struct Acceleration;
 } // namespace engine
 
 class EnemyCamObject;
@@ -50,8 +50,9 @@ public:
     bool getIsFound() const { return isFound; }
     bool getIsCleared() const { return isCleared; }
     const engine::Point& getStartPosition() const { return startPosition; }
-    /// Keeps the platform's acceleration record (refreshed in place) and reads it every frame.
-    void setAccelaration(const engine::Acceleration* acceleration) { accelaration = acceleration; }
+    /// The tilt the next frames step by: a copy of the latest accelerometer sample, handed by the
+    /// tower with every sample once the room is started. Until the first, the device counts as level.
+    void setAccelaration(const engine::Acceleration& acceleration) { accelaration = acceleration; }
     /// The agent (tag 7), or null.
     PlayerSprite* getPlayerSprite() const;
 
@@ -97,7 +98,7 @@ private:
     engine::Array* enemies = nullptr;
     engine::Array* cameras = nullptr;
     int stageId = 0;
-    const engine::Acceleration* accelaration = nullptr;
+    engine::Acceleration accelaration;
     bool isFound = false;
     bool isCleared = false;
     bool started = false;

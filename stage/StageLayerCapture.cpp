@@ -1,7 +1,6 @@
 // Cameras and guards looking for the agent, and the capture: the agent freezes, everyone turns to
 // it, the alarm flashes four times and the run ends.
 
-#include "app/CommonFunction.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/FadeActions.h"
 #include "engine/actions/Repeat.h"
@@ -11,6 +10,7 @@
 #include "engine/base/Numbers.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
+#include "kit/CommonFunction.h"
 #include "stage/EnemyCamObject.h"
 #include "stage/EnemyObject.h"
 #include "stage/PlayerSprite.h"

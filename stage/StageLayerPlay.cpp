@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/CommonFunction.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/FadeActions.h"
 #include "engine/actions/MoveActions.h"
@@ -18,6 +17,7 @@
 #include "engine/director/Acceleration.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"
+#include "kit/CommonFunction.h"
 #include "stage/EnemyCamObject.h"
 #include "stage/EnemyObject.h"
 #include "stage/PlayerSprite.h"
@@ -41,9 +41,8 @@ void StageLayer::update(float dt) {
         return;
     }
     const float a = CommonFunction::getAdjustRateFill();
-    // Without a record the device counts as level.
-    const double ax = accelaration ? accelaration->x : 0;
-    const double ay = accelaration ? accelaration->y : 0;
+    const double ax = accelaration.x;
+    const double ay = accelaration.y;
     engine::Point step(stagedef::tiltOf(ax) * stagedef::kTopSpeed * dt * a,
                        stagedef::tiltOf(ay) * stagedef::kTopSpeed * dt * a);
 

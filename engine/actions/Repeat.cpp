@@ -1,6 +1,7 @@
 #include "engine/actions/Repeat.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/Log.h"
 
@@ -97,10 +98,18 @@ void RepeatForever::step(float dt) {
     const std::uint32_t serial = getRunSerial();
     inner_->step(dt);
     // A cycle of no length runs once per frame; a longer one hands what is left of the frame to the
-    // next cycle, as many cycles as the frame holds.
+    // next cycle, as many cycles as the frame holds, up to kMaxCyclesPerStep. Beyond that (a step of
+    // absurd length, say from a huge rate) the whole cycles are skipped: the cycle goes on where the
+    // time puts it, without running their call-backs, so no step can loop without end.
+    unsigned cycles = 0;
     while (isRunning(serial) && inner_->isDone()) {
         const double duration = inner_->getDuration();
-        const double rest = std::max(0.0, inner_->getElapsed() - duration);
+        double rest = std::max(0.0, inner_->getElapsed() - duration);
+        if (!std::isfinite(rest)) {
+            rest = 0;
+        } else if (++cycles >= kMaxCyclesPerStep && duration > 0) {
+            rest = std::fmod(rest, duration);
+        }
         inner_->stop();
         inner_->startWithTarget(target);
         if (!isRunning(serial) || duration <= 0) {

@@ -39,6 +39,9 @@ public:
     bool isDone() const override { return false; }
     ActionInterval* getInnerAction() const { return inner_.get(); }
 
+    /// The most whole cycles one step runs with their call-backs; the rest of a longer step is skipped.
+    static constexpr unsigned kMaxCyclesPerStep = 256;
+
 protected:
     explicit RepeatForever(ActionInterval* action);
 

@@ -11,7 +11,7 @@ Speed* Speed::create(Action* action, float rate) {
     return speed;
 }
 
-Speed::Speed(Action* action, float rate) : inner_(action), rate_(rate > 0 ? rate : 0) {}
+Speed::Speed(Action* action, float rate) : inner_(action), rate_(usableRate(rate)) {}
 
 void Speed::startWithTarget(Node* target) {
     Action::startWithTarget(target);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "engine/actions/Action.h"
 #include "engine/base/Ref.h"
 
@@ -17,14 +19,16 @@ public:
     bool isDone() const override;
 
     float getSpeed() const { return rate_; }
-    /// Changes the rate from the next step on (negative rates count as 0).
-    void setSpeed(float rate) { rate_ = rate > 0 ? rate : 0; }
+    /// Changes the rate from the next step on (negative, infinite and NaN rates count as 0).
+    void setSpeed(float rate) { rate_ = usableRate(rate); }
     Action* getInnerAction() const { return inner_.get(); }
 
 protected:
     Speed(Action* action, float rate);
 
 private:
+    static float usableRate(float rate) { return rate > 0 && rate <= std::numeric_limits<float>::max() ? rate : 0; }
+
     RefPtr<Action> inner_;
     float rate_;
 };

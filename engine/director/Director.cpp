@@ -1,6 +1,7 @@
 #include "engine/director/Director.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
@@ -56,19 +57,25 @@ Size Director::getWinSize() const {
 
 void Director::setContentScaleFactor(float scale) {
     ENGINE_CHECK(scale > 0, kTag, "setContentScaleFactor: %g is not positive", static_cast<double>(scale));
-    contentScale_ = scale;
+    useContentScale(scale);
 }
 
 bool Director::enableRetinaDisplay(bool enabled) {
     if (!enabled) {
-        contentScale_ = 1;
+        useContentScale(1);
         return true;
     }
     if (!highResolutionAvailable_) {
         return false;
     }
-    contentScale_ = 2;
+    useContentScale(2);
     return true;
+}
+
+// Textures loaded from now on take the same scale.
+void Director::useContentScale(float scale) {
+    contentScale_ = scale;
+    TextureCache::instance().setContentScale(scale);
 }
 
 // --- Scenes --------------------------------------------------------------------------------------
@@ -289,15 +296,16 @@ void Director::handleTouches(TouchDispatcher::Phase phase, const int* ids, const
     std::vector<RefPtr<Touch>> event;
     event.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        Touch* touch = touchFor(ids[i], began);
+        // A finger with no usable position does not begin; one that moves or lifts stays where it was.
+        const bool placed = std::isfinite(xs[i]) && std::isfinite(ys[i]);
+        Touch* touch = began && !placed ? nullptr : touchFor(ids[i], began);
         if (touch == nullptr) {
             continue;
         }
-        Point location = toPoints(xs[i], ys[i]);
         if (began) {
-            touch->begin(ids[i], location, getWinSize().height);
-        } else {
-            touch->moveTo(location);
+            touch->begin(ids[i], toPoints(xs[i], ys[i]), getWinSize().height);
+        } else if (placed) {
+            touch->moveTo(toPoints(xs[i], ys[i]));
         }
         event.emplace_back(touch);
     }

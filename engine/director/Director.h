@@ -148,6 +148,8 @@ private:
 
     Director();
     ~Director();
+    /// Sets the content scale, and the texture cache's with it.
+    void useContentScale(float scale);
 
     void drawFrame(float dt);
     void applyNextScene();

@@ -5,7 +5,6 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 
 namespace engine {
 
@@ -241,11 +240,6 @@ void TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
-}
-
-float TextureCache::getContentScale() const {
-    float scale = Director::instance().getContentScaleFactor();
-    return scale > 0 ? scale : 1;
 }
 
 void TextureCache::removeAllTextures() {

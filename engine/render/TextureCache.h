@@ -65,9 +65,11 @@ public:
     /// How many textures the cache holds.
     std::size_t count() const { return textures_.size(); }
 
-    /// The content scale given to textures loaded now: the director's (points to pixels), so that
-    /// a 2× sheet loaded on a 2× screen has the size in points of its 1× twin.
-    float getContentScale() const;
+    /// The content scale given to textures loaded from now on (points to pixels), so that a 2×
+    /// sheet loaded on a 2× screen has the size in points of its 1× twin. The director sets it
+    /// with its own; 1 until then, and any value that is not positive stands for 1.
+    void setContentScale(float scale) { contentScale_ = scale > 0 ? scale : 1; }
+    float getContentScale() const { return contentScale_; }
 
 private:
     /// The cached texture of `name`, or a new one whose pixels come later (`created` says which);
@@ -93,6 +95,7 @@ private:
     /// Seconds one byte has taken to get GL storage, and to fill it; guesses until a step was timed.
     double storageSecondsPerByte_ = 0.5e-9;
     double rowSecondsPerByte_ = 0.5e-9;
+    float contentScale_ = 1;
 };
 
 } // namespace engine

@@ -149,8 +149,9 @@ void UserDefault::openIfNeeded() {
 
 bool UserDefault::close() {
     if (open_ && dirty_) {
-        flush();
+        writeFile();
     }
+    saveAskedWhileHeld_ = false;
     bool saved = !dirty_;
     values_.clear();
     lock_.release();
@@ -450,7 +451,24 @@ std::string UserDefault::encode() const {
     return writer.finish();
 }
 
+UserDefault::SaveTogether::SaveTogether(UserDefault& store) : store_(store) { ++store_.heldSaves_; }
+
+UserDefault::SaveTogether::~SaveTogether() {
+    if (--store_.heldSaves_ == 0 && store_.saveAskedWhileHeld_) {
+        store_.saveAskedWhileHeld_ = false;
+        store_.writeFile();
+    }
+}
+
 bool UserDefault::flush() {
+    if (heldSaves_ > 0) {
+        saveAskedWhileHeld_ = true;
+        return true;
+    }
+    return writeFile();
+}
+
+bool UserDefault::writeFile() {
     openIfNeeded();
     if (access_ != Access::Writable) {
         // Said once, when the store was opened.

@@ -77,8 +77,23 @@ public:
     /// Writes every value to the file durably (see writeFileDurably). On failure the old file stays,
     /// the values stay unsaved, so the next flush tries again, and the result is false. A run of
     /// failures is logged once, when it starts (and its end when a flush succeeds again); a store
-    /// that does not write its file logs that once.
+    /// that does not write its file logs that once. While a SaveTogether lives it only notes the save.
     bool flush();
+
+    /// Saves asked for while one lives reach the file together: flush() only notes them, and the
+    /// last SaveTogether to end makes one durable write of every value. A crash before that leaves
+    /// the file as it was, so values that only mean something together (a cleared room and its
+    /// clock) are never found one without the other.
+    class SaveTogether {
+    public:
+        explicit SaveTogether(UserDefault& store = UserDefault::instance());
+        ~SaveTogether();
+        SaveTogether(const SaveTogether&) = delete;
+        SaveTogether& operator=(const SaveTogether&) = delete;
+
+    private:
+        UserDefault& store_;
+    };
 
     Access access() const { return access_; }
     /// After OwnedElsewhere: the id of the process that owns the data directory (0 when unknown).
@@ -110,6 +125,7 @@ private:
     void setAside(const std::string& problem);
     void keepCopy(const std::string& bytes, const std::vector<std::string>& skipped);
     std::string encode() const;
+    bool writeFile();
 
     std::string directory_;
     std::map<std::string, Value> values_;
@@ -120,6 +136,8 @@ private:
     bool failing_ = false; ///< the last flush failed (its run of failures is logged)
     bool open_ = false;
     bool dirty_ = false;
+    int heldSaves_ = 0;         ///< SaveTogether scopes alive
+    bool saveAskedWhileHeld_ = false;
 };
 
 } // namespace engine

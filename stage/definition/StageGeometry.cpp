@@ -17,8 +17,9 @@ engine::Rect widthShare(const engine::Rect& r, float from, float share) {
 
 float tiltOf(double component) {
     // The constants are single precision; the comparison and product are done in double precision.
+    // A component that is no number (NaN) counts as level.
     float tilt = 0;
-    if (!(component > -0.1f && component < 0.1f)) {
+    if (!(component > -0.1f && component < 0.1f) && !std::isnan(component)) {
         tilt = static_cast<float>(component * 1.2f);
     }
     return tilt < -1 ? -1 : tilt > 1 ? 1 : tilt;

@@ -12,7 +12,7 @@ namespace stagedef {
 inline constexpr float kTopSpeed = 300;
 
 /// One tilt component (in units of gravity) as the share of the top speed it gives: 0 inside the
-/// dead zone of ±0.1, otherwise 1.2 times the component, clamped to ±1.
+/// dead zone of ±0.1, otherwise 1.2 times the component, clamped to ±1; NaN gives 0.
 float tiltOf(double component);
 
 /// The part of a side wall that stops a sideways step: the middle 80 % of its width, full height.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDirectory.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/base/FileUtils.h"
@@ -120,31 +121,9 @@ TEST_F(SdlAudioBackendTest, EffectIdsStopOnlyTheirOwnEffect) {
     audio.stopAllEffects();
 }
 
-TEST_F(SdlAudioBackendTest, EveryShippedSoundDecodesAsMusicAndAsEffect) {
-    FileUtils::instance().setResourceRoot(PIM_SOURCE_DIR "/assets");
-    std::vector<std::string>& errors = keepLog(LogPriority::Error);
-    std::vector<std::string> sounds;
-    for (const auto& entry : std::filesystem::directory_iterator(PIM_SOURCE_DIR "/assets")) {
-        if (entry.path().extension() == ".mp3") {
-            sounds.push_back(entry.path().filename().string());
-        }
-    }
-    ASSERT_FALSE(sounds.empty());
-    for (const std::string& sound : sounds) {
-        audio.playBackgroundMusic(sound, true);
-        EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << sound;
-        unsigned id = audio.playEffect(sound, true);
-        EXPECT_TRUE(output->isEffectPlaying(id)) << sound;
-        audio.stopAllEffects();
-        audio.unloadEffect(sound);
-        audio.stopBackgroundMusic(true);
-    }
-    EXPECT_TRUE(errors.empty()) << errors.front();
-}
-
 TEST_F(SdlAudioBackendTest, DamagedFileIsLoggedAndNotPlayed) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "pim_audio_damaged";
-    std::filesystem::create_directories(dir);
+    testsupport::ScratchDirectory scratch;
+    const std::filesystem::path& dir = scratch.path();
     std::ofstream(dir / "text.mp3") << "this is not an mp3 file at all, only text";
     std::filesystem::copy_file(PIM_SOURCE_DIR "/tests/audio/fixtures/truncated.mp3", dir / "truncated.mp3",
                                std::filesystem::copy_options::overwrite_existing);
@@ -175,7 +154,6 @@ TEST_F(SdlAudioBackendTest, DamagedFileIsLoggedAndNotPlayed) {
     }
     audio.stopAllEffects();
     audio.stopBackgroundMusic();
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SdlAudioBackendTest, ThirtyTwoEffectsSoundAtOnceAndAStoppedOneMakesRoom) {

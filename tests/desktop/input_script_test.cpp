@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDirectory.h"
 #include "engine/platform/desktop/InputScript.h"
 
 using engine::InputScript;
@@ -96,8 +97,8 @@ TEST(InputScriptTest, UnreadableLineStopsWithItsNumberAndWhy) {
         {"device", "line 1: expected \"device NAME\""},
         {"seed 1.5", "line 1: expected \"seed N\" with a whole number N"},
         {"seed 1\nseed 2", "line 2: \"seed\" is given twice"},
-        {"start room 0", "line 1: expected \"start title\" or \"start room N\" with N 1 or more"},
-        {"start lobby", "line 1: expected \"start title\" or \"start room N\" with N 1 or more"},
+        {"start", "line 1: expected \"start WHAT\""},
+        {"start title\nstart room 2", "line 2: \"start\" is given twice"},
         {"1 quit\ndevice android-480x800",
          "line 2: \"device\" belongs to the header, before the first event"},
         {"1 up 1 1", "line 1: no finger is down at frame 1"},
@@ -169,7 +170,8 @@ TEST(InputScriptTest, ReadsTheHeaderAndStateHashesOfARecordedRun) {
     ASSERT_TRUE(replay.ok()) << replay.error();
     EXPECT_EQ(replay.header().device, "iphone-320x480@2x");
     EXPECT_EQ(replay.header().seed, -7);
-    EXPECT_EQ(replay.header().startRoom, 12);
+    EXPECT_EQ(replay.header().start, "room 12");
+    EXPECT_EQ(replay.header().startLine, 4);
     EXPECT_TRUE(replay.header().complete());
     std::vector<std::string> expected = {"0 tilt 0.3 -0.001 @5", "59 hash 00ff00ff00ff00ff @6",
                                          "119 hash ffffffffffffffff @7"};
@@ -178,15 +180,15 @@ TEST(InputScriptTest, ReadsTheHeaderAndStateHashesOfARecordedRun) {
     EXPECT_EQ(replay.events()[0].x, 0.30000000000000004);
 
     InputScript title = InputScript::parse("start title\n1 quit");
-    EXPECT_EQ(title.header().startRoom, 0);
+    EXPECT_EQ(title.header().start, "title");
     EXPECT_FALSE(title.header().complete());
-    EXPECT_FALSE(InputScript::parse("1 quit").header().startRoom.has_value());
+    EXPECT_EQ(InputScript::parse("1 quit").header().start, "");
 }
 
 TEST(InputScriptTest, LoadNamesTheFile) {
-    InputScript missing = InputScript::load("/nonexistent/demo.txt");
-    EXPECT_EQ(missing.error(),
-              "/nonexistent/demo.txt: cannot read the input script: No such file or directory");
+    testsupport::ScratchDirectory dir;
+    const std::string absent = (dir / "demo.txt").string();
+    EXPECT_EQ(InputScript::load(absent).error(), absent + ": cannot read the input script: No such file or directory");
     EXPECT_EQ(InputScript::load(PIM_SOURCE_DIR "/desktop").error(),
               PIM_SOURCE_DIR "/desktop: cannot read the input script: it is a directory");
     EXPECT_TRUE(InputScript::load(PIM_SOURCE_DIR "/desktop/demo.input").ok())

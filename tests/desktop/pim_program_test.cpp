@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Process.h"
+#include "ScratchDirectory.h"
 #include "engine/base/FileUtils.h"
 #include "engine/render/Image.h"
 
@@ -42,14 +43,6 @@ std::string clickScript(const std::vector<Button>& buttons, const std::string& s
 
 class PimProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("pim_program_test_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
     Finished pim(std::vector<std::string> args, std::vector<std::string> environment = {}) {
@@ -84,7 +77,7 @@ protected:
         return lines;
     }
 
-    std::filesystem::path dir;
+    testsupport::ScratchDirectory dir;
 };
 
 std::string readText(const std::string& file) {
@@ -183,7 +176,7 @@ TEST_F(PimProgramTest, BadCommandLinesAndScriptsStopWithAReason) {
         {{"--headless", "--input", path("none.txt")},
          2,
          "cannot read the input script: No such file or directory"},
-        {{"--headless", "--input", dir.string()}, 2, "cannot read the input script: it is a directory"},
+        {{"--headless", "--input", dir.path().string()}, 2, "cannot read the input script: it is a directory"},
         {{"--headless", "--input", path("nul.txt")},
          2,
          ": line 1: unknown event \"t\\x00x\" (expected touch"},
@@ -258,7 +251,7 @@ TEST_F(PimProgramTest, GameWithoutItsFirstScreensAssetsStopsWithOneMessage) {
         int status;
         std::string says;
     } cases[] = {
-        {"/nonexistent", 2, "pim: there is no assets folder /nonexistent\n"},
+        {path("absent"), 2, "pim: there is no assets folder " + path("absent") + "\n"},
         {path("empty"), 1,
          "the game cannot start: its assets in " + path("empty") + " are missing or damaged (" + all +
              " cannot be loaded)"},
@@ -413,64 +406,51 @@ TEST_F(PimProgramTest, RecordedRunsReplayExactlyAndADifferenceNamesItsFrame) {
         << otherDevice.output;
 }
 
-// A human-style run in a window, recorded as a person's play is (the finger through the mouse, a
-// wavering tilt, the back key, a trip to the background), replays headless to the same end.
+// A run in a window, recorded as a person's play is, replays headless to the same end: the finger
+// came through the mouse (the window may be scaled to fit the screen, so the points are the window's),
+// and the recording has what the game got. Tilts, keys and trips to the background reach the game
+// the same way with or without a window, and are replayed by the headless tests.
 TEST_F(PimProgramTest, AWindowRunRecordedReplaysHeadless) {
     desktoptest::VirtualDisplay display;
     if (display.display().empty()) {
         GTEST_SKIP() << "no Xvfb to open a window on";
     }
-    std::ofstream(path("window.txt")) << "60 touch 185 397      # the title's start button\n"
-                                         "170 touch 360 640     # tap to start\n"
-                                         "200 tilt 0.05 0.3\n"
-                                         "215 tilt 0.12 0.7\n"
-                                         "240 tilt -0.2 0.9\n"
-                                         "270 tilt 0 0.4\n"
-                                         "300 tilt 0.3 0.8\n"
-                                         "330 tilt 0 0\n"
-                                         "360 key back\n"
-                                         "420 background\n"
-                                         "450 foreground\n"
-                                         "480 tilt -0.4 0.6\n"
-                                         "540 tilt 0 0\n"
-                                         "640 quit\n";
+    std::ofstream(path("window.txt")) << "30 touch 185 397      # the title's start button\n"
+                                         "100 down 360 640      # the first touch, dragged\n"
+                                         "103 move 380 660\n"
+                                         "106 up 380 660\n"
+                                         "110 tilt -0.2 0.9\n"
+                                         "140 quit\n";
     Finished recorded = pim({"--input", path("window.txt"), "--record", path("window.replay")},
                             {"DISPLAY=" + display.display()});
     ASSERT_EQ(recorded.status, 0) << recorded.output;
     EXPECT_NE(recorded.output.find("room 1 stands on the tower"), std::string::npos) << recorded.output;
     std::ifstream text(path("window.replay"));
     std::string replay((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
-    // The scripted finger went through the mouse (the window may be scaled to fit the screen), and
-    // the recording has what the game got.
-    EXPECT_NE(replay.find("\n60 down "), std::string::npos) << replay;
-    EXPECT_NE(replay.find("\n61 up "), std::string::npos) << replay;
-    EXPECT_NE(replay.find("\n240 tilt -0.20000000000000001 0.90000000000000002\n"), std::string::npos) << replay;
-    EXPECT_NE(replay.find("\n420 background\n"), std::string::npos) << replay;
+    for (const char* line : {"\n30 down ", "\n31 up ", "\n100 down ", "\n103 move ", "\n106 up ",
+                             "\n110 tilt -0.20000000000000001 0.90000000000000002\n"}) {
+        EXPECT_NE(replay.find(line), std::string::npos) << line << " is not in\n" << replay;
+    }
     Finished replayed = pim({"--headless", "--replay", path("window.replay")});
     EXPECT_EQ(replayed.status, 0) << replayed.output;
     EXPECT_NE(replayed.output.find("every state as recorded"), std::string::npos) << replayed.output;
 }
 
-TEST_F(PimProgramTest, APlayThroughAsksForEachScreensAdvertisementsInOrderHeadlessAndInAWindow) {
-    const std::string title = "showAd\nshowGenuineAd 0\nshowIconAd 1\n";
-    const std::string game = "showAd\nshowGenuineAd 0\ngenuineAdPreparation\nshowIconAd 0\n";
-    const std::string result = "showAd\nshowGenuineAd 1\nshowIconAd 2\nshowAidOptionalAd\n";
-    const std::string expected = title + game + result + game + title;
-    const std::string script = PIM_SOURCE_DIR "/desktop/playthrough.input";
-
-    Finished headless = pim({"--headless", "--seed", "1", "--input", script, "--host-log", path("headless.log")});
-    ASSERT_EQ(headless.status, 0) << headless.output;
-    EXPECT_EQ(readText(path("headless.log")), expected);
-
-    desktoptest::VirtualDisplay display;
-    if (display.display().empty()) {
-        GTEST_SKIP() << "no Xvfb to open a window on";
+// The README's round (desktop/playthrough.input) still goes where it says: the title, a run caught
+// in room 1, the result screen, a continued run, the pause screen and the title again, each screen
+// naming itself to the host as it opens (the JVM suite checks every request of such a round).
+TEST_F(PimProgramTest, ThePlaythroughScriptGoesThroughEveryScreenItNames) {
+    Finished run = pim({"--headless", "--seed", "1", "--input", PIM_SOURCE_DIR "/desktop/playthrough.input",
+                        "--host-log", path("host.log")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::istringstream log(readText(path("host.log")));
+    std::string screens;
+    for (std::string line; std::getline(log, line);) {
+        if (line.starts_with("showIconAd ")) {
+            screens += line.substr(11);
+        }
     }
-    std::filesystem::remove_all(path("data"));
-    Finished window = pim({"--seed", "1", "--input", script, "--host-log", path("window.log")},
-                          {"DISPLAY=" + display.display()});
-    ASSERT_EQ(window.status, 0) << window.output;
-    EXPECT_EQ(readText(path("window.log")), expected);
+    EXPECT_EQ(screens, "10201") << "1 title, 0 game, 2 result";
 }
 
 // The committed full runs through the real game, from the title's start button through the fifteen
@@ -541,7 +521,7 @@ TEST_F(PimProgramTest, TheDemoPlaysOnSavedDataOfItsOwnAndLeavesThePlayersAlone) 
 
 // Each room's committed replay (a run begun in that room with --room, played by its plan until the
 // next room has scrolled in) goes through the real game as recorded and leaves the room saved as
-// cleared (room 15 ends the run: nothing left to continue).
+// cleared (room 15 ends the run: nothing left to continue), with the clock the plan says.
 class RoomReplayTest : public PimProgramTest, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
 
 TEST_P(RoomReplayTest, ClearsItsRoomAsRecorded) {
@@ -551,10 +531,18 @@ TEST_P(RoomReplayTest, ClearsItsRoomAsRecorded) {
     Finished run = pim({"--headless", "--replay", replay}, {"GALLIUM_NOOP=1"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("every state as recorded"), std::string::npos) << run.output;
-    std::ifstream storeFile(path("data") + "/UserDefault.plist");
-    std::string store((std::istreambuf_iterator<char>(storeFile)), std::istreambuf_iterator<char>());
+    const std::string store = readText(path("data") + "/UserDefault.plist");
     const std::string cleared = "<key>Pim_CLEAR_ROOM_NUMBER</key>\n\t<integer>" + std::to_string(room == 15 ? 0 : room);
     EXPECT_NE(store.find(cleared), std::string::npos) << store;
+    // The replay is its room's plan played by the player: the clock saved is the plan's.
+    char plan[200];
+    std::snprintf(plan, sizeof plan, "%s/replays/%s/room-%02d.plan", PIM_SOURCE_DIR, device, room);
+    double planned = -1, saved = -1;
+    ASSERT_EQ(std::sscanf(readText(plan).c_str(), "# Room %*d on %*s cleared in %lf", &planned), 1) << plan;
+    const std::size_t at = store.find("<key>Pim_CLEAR_TIME</key>\n\t<real>");
+    ASSERT_NE(at, std::string::npos) << store;
+    ASSERT_EQ(std::sscanf(store.c_str() + at, "<key>Pim_CLEAR_TIME</key>\n\t<real>%lf", &saved), 1) << store;
+    EXPECT_NEAR(saved, planned, 0.006);
 }
 
 std::vector<std::pair<const char*, int>> everyRoomReplay() {

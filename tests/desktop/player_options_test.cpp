@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDirectory.h"
 #include "desktop/PlayerOptions.h"
 #include "engine/platform/desktop/HostLog.h"
 
@@ -100,7 +101,8 @@ TEST(PlayerOptionsTest, DataDirectoryFollowsXdg) {
 }
 
 TEST(HostLogTest, WritesOneWholeLinePerRequest) {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "pim_host_log_test.txt";
+    testsupport::ScratchDirectory dir;
+    const std::filesystem::path path = dir / "host.txt";
     engine::writeHostLogLine("dropped", "while closed");
     ASSERT_TRUE(engine::openHostLog(path.string()));
     engine::writeHostLogLine("showAd", "");
@@ -117,6 +119,5 @@ TEST(HostLogTest, WritesOneWholeLinePerRequest) {
     std::stringstream after;
     after << in.rdbuf();
     EXPECT_EQ(after.str(), before.str());
-    EXPECT_FALSE(engine::openHostLog("/nonexistent/dir/host.txt"));
-    std::filesystem::remove(path);
+    EXPECT_FALSE(engine::openHostLog((dir.uncreatable() / "host.txt").string()));
 }

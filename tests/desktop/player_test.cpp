@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDirectory.h"
 #include "desktop/Player.h"
 #include "engine/base/FileUtils.h"
 #include "engine/director/Acceleration.h"
@@ -97,10 +98,7 @@ class PlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         journal.clear();
-        dir = std::filesystem::temp_directory_path() / ("pim_player_test_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     int play(const std::string& script, std::vector<std::string_view> extra) {
         std::ofstream(dir / "input.txt") << script;
@@ -116,7 +114,7 @@ protected:
         return player.run(settings);
     }
 
-    std::filesystem::path dir;
+    testsupport::ScratchDirectory dir;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // `pim --room N`: a run started directly in one room under the tower, played headless from a script,
-// its frames compared with committed reference pictures (PIM_UPDATE_REFERENCES=1 writes them anew).
+// its frames compared with committed reference pictures in references/ (PIM_UPDATE_REFERENCES=1 writes
+// them anew).
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../render/RenderTestSupport.h"
 #include "Process.h"
+#include "ScratchDirectory.h"
 #include "desktop/PlayerOptions.h"
+#include "desktop/ReplayStart.h"
 #include "engine/render/Image.h"
 
 namespace {
@@ -35,48 +40,38 @@ TEST(RoomOptionTest, TakesARoomOfTheTower) {
     EXPECT_NE(pim::parsePlayerOptions(args).error, "");
 }
 
-// The frames of a shot and its reference agree when at most 0.1 % of the pixels differ by more than 2.
+// A replay's "start" line names the title or a room; the player reads it, the script reader keeps
+// the words as they stand.
+TEST(RoomOptionTest, AReplayStartsOnTheTitleOrInARoom) {
+    const struct {
+        const char* words;
+        std::optional<int> room;
+    } cases[] = {{"title", 0}, {"room 12", 12}, {"room 1", 1}, {"room 0", std::nullopt},
+                 {"room -2", std::nullopt}, {"room 3x", std::nullopt}, {"room", std::nullopt},
+                 {"lobby", std::nullopt}, {"title now", std::nullopt}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(pim::startRoom(c.words), c.room) << c.words;
+    }
+    EXPECT_EQ(pim::startWords(0), "title");
+    EXPECT_EQ(pim::startRoom(pim::startWords(7)), 7);
+    engine::ScriptHeader header;
+    EXPECT_EQ(pim::startLineError(header), "");
+    header.start = "room 0";
+    header.startLine = 3;
+    EXPECT_EQ(pim::startLineError(header), "line 3: expected \"start title\" or \"start room N\" with N 1 or more");
+}
+
+/// The shot in the file `shot` against its reference picture.
 ::testing::AssertionResult matchesReference(const std::string& shot, const std::string& name) {
-    const std::string reference = std::string(PIM_SOURCE_DIR) + "/tests/desktop/references/" + name + ".png";
-    const char* update = std::getenv("PIM_UPDATE_REFERENCES");
-    if (update && std::string(update) == "1") {
-        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
-        return ::testing::AssertionSuccess();
-    }
     auto got = engine::loadPngFile(shot);
-    auto want = engine::loadPngFile(reference);
-    if (!got || !want) {
-        return ::testing::AssertionFailure() << "cannot read " << (got ? reference : shot);
+    if (!got) {
+        return ::testing::AssertionFailure() << "cannot read " << shot;
     }
-    if (got->width != want->width || got->height != want->height) {
-        return ::testing::AssertionFailure() << name << ": " << got->width << "x" << got->height
-                                             << " against a reference of " << want->width << "x" << want->height;
-    }
-    std::size_t off = 0;
-    for (std::size_t i = 0; i + 3 < got->rgba.size(); i += 4) {
-        for (int c = 0; c < 3; ++c) {
-            if (std::abs(got->rgba[i + c] - want->rgba[i + c]) > 2) {
-                ++off;
-                break;
-            }
-        }
-    }
-    const std::size_t pixels = got->rgba.size() / 4;
-    if (off * 1000 > pixels) {
-        return ::testing::AssertionFailure() << name << ": " << off << " of " << pixels << " pixels differ";
-    }
-    return ::testing::AssertionSuccess();
+    return rendertest::matchesReference(*got, name);
 }
 
 class RoomSandboxTest : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("pim_room_sandbox_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     std::string path(const std::string& name) const { return (dir / name).string(); }
     // The first touch, in the middle of the screen: it takes the tap-to-start screen away.
     std::string tap() const {
@@ -91,8 +86,7 @@ protected:
                           {"SDL_AUDIODRIVER=dummy"}, path("output.txt"));
     }
 
-    std::filesystem::path dir;
-    static inline int counter = 0;
+    testsupport::ScratchDirectory dir;
 };
 
 TEST_P(RoomSandboxTest, RoomOneIsWalkedThroughItsDoorAndRoomTwoScrollsIn) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <string>
@@ -266,6 +267,37 @@ TEST_F(ActionsTest, SpeedZeroFreezesAndANewRateAppliesFromTheNextStep) {
     step(0.05);
     EXPECT_NEAR(node->getRotation(), 90, 1e-3);
     EXPECT_EQ(calls, 1);
+}
+
+// A rate from a sensor gone mad must not hold up the frame: non-numbers and infinities freeze the
+// action, a finite rate however large runs a bounded number of whole cycles per step.
+TEST_F(ActionsTest, ARepeatAtAnyRateFinishesItsStep) {
+    struct Case {
+        float rate;
+        bool runs;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case c : {Case{1e30f, true}, Case{std::numeric_limits<float>::max(), true}, Case{inf, false},
+                         Case{-inf, false}, Case{std::nanf(""), false}}) {
+        SCOPED_TRACE(c.rate);
+        int calls = 0;
+        Node* node = addNode();
+        auto* speed = Speed::create(RepeatForever::create(Sequence::create(
+                                        {RotateBy::create(0.2f, 90), CallFunc::create([&] { ++calls; })})),
+                                    1);
+        node->runAction(speed);
+        speed->setSpeed(c.rate);
+        step(1.0 / 60, 3);
+        EXPECT_TRUE(std::isfinite(node->getRotation()));
+        if (c.runs) {
+            EXPECT_GE(calls, 1);
+            EXPECT_LE(calls, 3 * static_cast<int>(RepeatForever::kMaxCyclesPerStep));
+        } else {
+            EXPECT_EQ(calls, 0);
+            EXPECT_EQ(speed->getSpeed(), 0);
+        }
+        node->removeFromParent();
+    }
 }
 
 TEST_F(ActionsTest, RotateToTurnsTheShortWayAndEndsOnTheAngle) {

@@ -24,11 +24,11 @@ TEST(RefTest, AutoreleasedObjectLivesUntilTheDrainUnlessRetained) {
     auto* dropped = createAutoreleased<Counted>(&Counted::init, true);
     EXPECT_EQ(createAutoreleased<Counted>(&Counted::init, false), nullptr);
     EXPECT_EQ(Counted::alive, 2);
+    EXPECT_EQ(dropped->getReferenceCount(), 1u) << "owned by the pool alone";
     kept->retain();
     AutoreleasePool::instance().drain();
     EXPECT_EQ(Counted::alive, 1);
     EXPECT_EQ(kept->getReferenceCount(), 1u);
-    (void)dropped;
     kept->release();
     EXPECT_EQ(Counted::alive, 0);
 }

@@ -6,15 +6,15 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "ScratchDirectory.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/WholeFile.h"
 
 using namespace engine;
 
 TEST(FileUtilsTest, ReadsRegularFilesWholeAndRefusesTheRest) {
-    char pattern[] = "/tmp/file_utils_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    std::filesystem::path dir = pattern;
+    testsupport::ScratchDirectory scratch;
+    const std::filesystem::path& dir = scratch.path();
     // Larger than any one read a short-sighted reader would make, and not a multiple of a page.
     std::string large(3 * 1024 * 1024 + 17, '\0');
     for (std::size_t i = 0; i < large.size(); ++i) {
@@ -53,13 +53,11 @@ TEST(FileUtilsTest, ReadsRegularFilesWholeAndRefusesTheRest) {
     ASSERT_TRUE(readWholeFile("/proc/self/status", text, error));
     EXPECT_NE(text.find("Name:"), std::string::npos);
     EXPECT_NE(text.find("VmRSS:"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(FileUtilsTest, ARelativeRootFindsWhatItFoundBefore) {
-    char pattern[] = "/tmp/file_utils_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    std::filesystem::path dir = pattern;
+    testsupport::ScratchDirectory scratch;
+    const std::filesystem::path& dir = scratch.path();
     std::filesystem::create_directories(dir / "assets" / "hd");
     std::ofstream(dir / "assets" / "hd" / "sheet.plist") << "x";
     std::filesystem::path before = std::filesystem::current_path();
@@ -78,5 +76,4 @@ TEST(FileUtilsTest, ARelativeRootFindsWhatItFoundBefore) {
     std::filesystem::current_path(before);
     files.setResourceRoot(savedRoot);
     files.setResourceDirectory(savedDirectory);
-    std::filesystem::remove_all(dir);
 }

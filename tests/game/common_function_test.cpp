@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "StoreFixture.h"
-#include "app/CommonFunction.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
 #include "engine/audio/AudioEngine.h"
@@ -23,6 +22,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "kit/CommonFunction.h"
 #include "save/PrivateUserDefault.h"
 
 namespace {
@@ -179,31 +179,39 @@ TEST_F(FrameAnimations, CountUpDownOrOnceAndKeepTheLastFrame) {
               std::vector<engine::SpriteFrame*>({frames_[1], frames_[0]}));
 }
 
-TEST_F(CommonFunctionTest, RandomNumbersStayInRangeAndSeedOnlyOnce) {
+TEST_F(CommonFunctionTest, RandomNumbersScaleEachDrawOntoTheRangeAndSeedOnlyOnce) {
     EXPECT_EQ(CommonFunction::getRandInt(7, 7), 7); // seeds
-    srand48(42);
-    int first = CommonFunction::getRandInt(0, 1000);
-    int second = CommonFunction::getRandInt(0, 1000);
-    srand48(42);
-    long r1 = lrand48();
-    long r2 = lrand48();
-    EXPECT_EQ(first, static_cast<int>(std::trunc(r1 * 1001.0 / 2147483648.0)));
-    EXPECT_EQ(second, static_cast<int>(std::trunc(r2 * 1001.0 / 2147483648.0)));
+    // After srand48(42) the C library's generator draws 1598855263, 735945821, 238553827 (of 2^31);
+    // each is scaled onto the range's width and cut toward zero. A reseed from the clock would change
+    // them all.
+    struct Case {
+        int low, high;
+        int drawn[3];
+    } cases[] = {
+        {0, 1000, {745, 343, 111}},
+        {-3, 3, {2, -1, -3}},
+        {1, 1, {1, 1, 1}},
+        // 2^32 values, each draw twice over from the lowest: the width does not overflow.
+        {-2147483647 - 1, 2147483647, {1050226878, -675592006, -1670375994}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.low << " to " << c.high);
+        srand48(42);
+        for (int expected : c.drawn) {
+            EXPECT_EQ(CommonFunction::getRandInt(c.low, c.high), expected);
+        }
+    }
     for (int i = 0; i < 1000; ++i) {
         int value = CommonFunction::getRandInt(-3, 3);
         EXPECT_GE(value, -3);
         EXPECT_LE(value, 3);
     }
-    int extreme = CommonFunction::getRandInt(-2147483647 - 1, 2147483647); // no overflow
-    (void)extreme;
 }
 
 TEST_F(CommonFunctionTest, AGivenSeedTakesThePlaceOfTheTime) {
     // In a fresh process: the first getRandInt must not reseed from the clock after seedRandom.
     CommonFunction::seedRandom(5);
-    int drawn = CommonFunction::getRandInt(1, 100);
-    srand48(5);
-    EXPECT_EQ(drawn, 1 + static_cast<int>(std::trunc(lrand48() * 100.0 / 2147483648.0)));
+    EXPECT_EQ(CommonFunction::getRandInt(1, 100), 53); // srand48(5) draws 1127084414 first
 }
 
 TEST_F(CommonFunctionTest, ShufflingKeepsEveryElement) {

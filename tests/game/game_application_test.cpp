@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "StoreFixture.h"
 #include "app/GameApplication.h"
@@ -87,19 +88,27 @@ TEST_F(GameLaunch, RunsTheTitleThenPreloadsSoundAndTheSharedSheets) {
     }
 }
 
-TEST_F(GameLaunch, AnIPhoneWithoutAHighResolutionScreenTakesTheSmallArt) {
-    launch(engine::TargetPlatform::IPhone, false);
-    EXPECT_EQ(engine::Director::instance().getResourceDirectory(), "iphone");
+// Each screen launches on the art drawn for it: the small sheets only on an iPhone without a
+// high-resolution screen.
+struct Art {
+    const char* name;
+    engine::TargetPlatform platform;
+    bool highResolution;
+    const char* directory;
+};
+
+class GameLaunchArt : public GameLaunch, public ::testing::WithParamInterface<Art> {};
+
+TEST_P(GameLaunchArt, TakesTheArtOfItsScreen) {
+    launch(GetParam().platform, GetParam().highResolution);
+    EXPECT_EQ(engine::Director::instance().getResourceDirectory(), GetParam().directory);
 }
 
-TEST_F(GameLaunch, AnIPhoneWithAHighResolutionScreenTakesTheLargeArt) {
-    launch(engine::TargetPlatform::IPhone, true);
-    EXPECT_EQ(engine::Director::instance().getResourceDirectory(), "iphonehd");
-}
-
-TEST_F(GameLaunch, AnIPadTakesTheLargeArt) {
-    launch(engine::TargetPlatform::IPad, false);
-    EXPECT_EQ(engine::Director::instance().getResourceDirectory(), "iphonehd");
-}
+INSTANTIATE_TEST_SUITE_P(Screens, GameLaunchArt,
+                         ::testing::Values(Art{"IPhone", engine::TargetPlatform::IPhone, false, "iphone"},
+                                           Art{"IPhoneHighResolution", engine::TargetPlatform::IPhone, true,
+                                               "iphonehd"},
+                                           Art{"IPad", engine::TargetPlatform::IPad, false, "iphonehd"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

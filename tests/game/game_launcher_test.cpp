@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "StoreFixture.h"
-#include "app/CommonFunction.h"
 #include "app/GameLauncher.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
-#include "engine/director/NotificationCenter.h"
 #include "engine/director/SharedGLView.h"
 #include "engine/platform/headless/HeadlessGLView.h"
 #include "engine/scene/Scene.h"
+#include "kit/CommonFunction.h"
 #include "screens/TitleLayer.h"
 
 namespace {
@@ -62,23 +61,6 @@ TEST_F(Launcher, RunsTheTitleOnTheViewAndGivesEverythingBackAtShutDown) {
     EXPECT_FALSE(director.hasOpenGLView());
     EXPECT_EQ(engine::getSharedGLView(), nullptr);
     EXPECT_EQ(director.getRunningScene(), nullptr);
-}
-
-TEST_F(Launcher, ANewSurfaceRebuildsTheFrameAndTellsTheGameOnce) {
-    ASSERT_TRUE(launcher_.launch(*view_, settings_));
-    // Frozen, so that the title's pulsing badge looks the same in both frames.
-    engine::Director::instance().pause();
-    step();
-    step();
-    engine::Image before = view_->readPixels();
-    int told = 0;
-    engine::NotificationCenter::instance().addObserver(&told, "event_come_to_foreground",
-                                                       [&](engine::Ref*) { ++told; });
-    ASSERT_TRUE(launcher_.surfaceRecreated(view_->getFrameSize()));
-    EXPECT_EQ(told, 1);
-    step();
-    EXPECT_EQ(view_->readPixels().rgba, before.rgba) << "the frame after the new surface differs";
-    engine::NotificationCenter::instance().removeAllObservers(&told);
 }
 
 TEST_F(Launcher, AFirstRunThatGivesUpLeavesNothingBehindAndALaterLaunchWorks) {

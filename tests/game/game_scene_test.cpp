@@ -18,6 +18,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "play/HelloWorld.h"
+#include "save/GameRecords.h"
 #include "save/PrivateUserDefault.h"
 #include "screens/ClearLayer.h"
 #include "screens/TitleLayer.h"
@@ -63,12 +64,12 @@ protected:
         return bytes;
     }
     static std::vector<float> bestTimes() {
-        return {HelloWorld::getBestPoint(GameModeNormal, 1), HelloWorld::getBestPoint(GameModeNormal, 2),
-                HelloWorld::getBestPoint(GameModeNormal, 3)};
+        return {GameRecords::getBestPoint(GameModeNormal, 1), GameRecords::getBestPoint(GameModeNormal, 2),
+                GameRecords::getBestPoint(GameModeNormal, 3)};
     }
     static void setBestTimes(const std::vector<float>& times) {
         for (int rank = 1; rank <= 3; ++rank) {
-            HelloWorld::setBestPoint(GameModeNormal, rank, times[rank - 1]);
+            GameRecords::setBestPoint(GameModeNormal, rank, times[rank - 1]);
         }
     }
 };
@@ -206,8 +207,8 @@ TEST_F(GameScene, AClearedRunEntersItsTimeAmongTheThreeBest) {
         HelloWorld* game = open();
         game->gameStart();
         game->updateScore(c.seconds);
-        game->gameEnd(true);
-        step(1.1);
+        ASSERT_TRUE(game->bestTime()) << "a phone keeps best times";
+        GameRecords::enterBestTime(*game->bestTime()); // as the tower does at its last door
         EXPECT_EQ(bestTimes(), c.after);
         reopen();
         EXPECT_EQ(bestTimes(), c.after) << "as flushed";
@@ -221,8 +222,7 @@ TEST_F(GameScene, NothingQualifyingWritesNothing) {
     game->updateScore(15);
     std::string before = storeFile();
     ASSERT_FALSE(before.empty());
-    game->gameEnd(true);
-    step(1.1);
+    GameRecords::enterBestTime(*game->bestTime());
     EXPECT_EQ(storeFile(), before) << "written to storage";
 }
 

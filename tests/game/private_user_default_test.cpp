@@ -7,6 +7,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
 #include "play/HelloWorld.h"
+#include "save/GameRecords.h"
 #include "save/PrivateUserDefault.h"
 
 namespace {
@@ -80,41 +81,41 @@ TEST_F(Saved, AValueWrittenSurvivesANewProcess) {
 using Modes = StoreFixture;
 
 TEST_F(Modes, BestTimesFollowTheMode) {
-    EXPECT_EQ(HelloWorld::getBestPoint(GameModeNormal, 1), 0);
-    HelloWorld::setBestPoint(GameModePremium, 1, 75.99f);
+    EXPECT_EQ(GameRecords::getBestPoint(GameModeNormal, 1), 0);
+    GameRecords::setBestPoint(GameModePremium, 1, 75.99f);
     EXPECT_EQ(PrivateUserDefault::getPremiumBestScore(1), 75);
-    EXPECT_FLOAT_EQ(HelloWorld::getBestPoint(GameModePremium, 1), 75.0f);
-    HelloWorld::setBestPoint(GameModeNormal, 1, 75.99f);
-    EXPECT_FLOAT_EQ(HelloWorld::getBestPoint(GameModeNormal, 1), 75.99f);
+    EXPECT_FLOAT_EQ(GameRecords::getBestPoint(GameModePremium, 1), 75.0f);
+    GameRecords::setBestPoint(GameModeNormal, 1, 75.99f);
+    EXPECT_FLOAT_EQ(GameRecords::getBestPoint(GameModeNormal, 1), 75.99f);
     // Out-of-range times are clamped, never converted with undefined behaviour.
-    HelloWorld::setBestPoint(GameModePremium, 2, 1e20f);
+    GameRecords::setBestPoint(GameModePremium, 2, 1e20f);
     EXPECT_EQ(PrivateUserDefault::getPremiumBestScore(2), 2147483647);
 }
 
 TEST_F(Modes, AnUnknownModeReadsZeroAndWritesNothing) {
-    HelloWorld::setBestPoint(GameModeNormal, 1, 10.0f);
+    GameRecords::setBestPoint(GameModeNormal, 1, 10.0f);
     PrivateUserDefault::setNormalItemCount(1, 3);
     auto before = engine::FileUtils::readFile(store().filePath());
     auto other = static_cast<_GameMode>(2);
-    HelloWorld::setBestPoint(other, 1, 5.0f);
-    HelloWorld::setItemCount(other, 1, 9);
-    HelloWorld::setItemVisibled(other, 1, true);
-    HelloWorld::setNextItemIndex(other, 4);
+    GameRecords::setBestPoint(other, 1, 5.0f);
+    GameRecords::setItemCount(other, 1, 9);
+    GameRecords::setItemVisibled(other, 1, true);
+    GameRecords::setNextItemIndex(other, 4);
     EXPECT_EQ(engine::FileUtils::readFile(store().filePath()), before);
-    EXPECT_FLOAT_EQ(HelloWorld::getBestPoint(GameModeNormal, 1), 10.0f);
-    EXPECT_EQ(HelloWorld::getItemCount(GameModeNormal, 1), 3);
-    EXPECT_EQ(HelloWorld::getBestPoint(other, 1), 0);
-    EXPECT_EQ(HelloWorld::getItemCount(other, 1), 0);
-    EXPECT_FALSE(HelloWorld::getItemVisibled(other, 1));
-    EXPECT_EQ(HelloWorld::getNextItemIndex(other), 0);
-    EXPECT_FALSE(HelloWorld::getItemVisibled(GameModeNormal, 1));
-    EXPECT_EQ(HelloWorld::getNextItemIndex(GameModeNormal), 0);
+    EXPECT_FLOAT_EQ(GameRecords::getBestPoint(GameModeNormal, 1), 10.0f);
+    EXPECT_EQ(GameRecords::getItemCount(GameModeNormal, 1), 3);
+    EXPECT_EQ(GameRecords::getBestPoint(other, 1), 0);
+    EXPECT_EQ(GameRecords::getItemCount(other, 1), 0);
+    EXPECT_FALSE(GameRecords::getItemVisibled(other, 1));
+    EXPECT_EQ(GameRecords::getNextItemIndex(other), 0);
+    EXPECT_FALSE(GameRecords::getItemVisibled(GameModeNormal, 1));
+    EXPECT_EQ(GameRecords::getNextItemIndex(GameModeNormal), 0);
 }
 
 TEST_F(Modes, ItemRecordsUseTheirOwnFamilies) {
-    HelloWorld::setItemCount(GameModePremium, 3, 7);
-    HelloWorld::setItemVisibled(GameModeNormal, 3, true);
-    HelloWorld::setNextItemIndex(GameModePremium, 2);
+    GameRecords::setItemCount(GameModePremium, 3, 7);
+    GameRecords::setItemVisibled(GameModeNormal, 3, true);
+    GameRecords::setNextItemIndex(GameModePremium, 2);
     EXPECT_EQ(PrivateUserDefault::getPremiumItemCount(3), 7);
     EXPECT_EQ(PrivateUserDefault::getNormalItemCount(3), 0);
     EXPECT_TRUE(PrivateUserDefault::getNormalItemVisibled(3));

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "ScreenFixture.h"
-#include "app/CommonFunction.h"
 #include "engine/director/Transition.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemToggle.h"
+#include "kit/CommonFunction.h"
 #include "play/HelloWorld.h"
 #include "save/PrivateUserDefault.h"
 #include "screens/HelpLayer.h"

@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <ostream>
+#include <vector>
 
 #include "JvmHost.h"
+#include "ScratchDirectory.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingBackend.h"
 #include "engine/director/Application.h"
@@ -22,7 +29,11 @@
 #include "engine/scene/Touch.h"
 #include "engine/storage/UserDefault.h"
 #include "save/PrivateUserDefault.h"
+#include "engine/base/Array.h"
+#include "play/GameLayer.h"
 #include "play/HelloWorld.h"
+#include "stage/PlayerSprite.h"
+#include "stage/StageLayer.h"
 #include "screens/ClearLayer.h"
 #include "screens/TitleLayer.h"
 
@@ -33,14 +44,12 @@ protected:
     void SetUp() override {
         env_ = JvmHost::instance().env();
         renderer_ = JvmHost::instance().newRenderer();
-        data_ = std::filesystem::temp_directory_path() / ("pim-jvm-life-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(data_);
+        data_ = scratch_ / "data";
         call("nativeSetPaths", "(Ljava/lang/String;Ljava/lang/String;)V",
              env_->NewStringUTF(PIM_SOURCE_DIR "/assets"), env_->NewStringUTF(data_.c_str()));
     }
     void TearDown() override {
         env_->DeleteLocalRef(renderer_);
-        std::filesystem::remove_all(data_);
         EXPECT_EQ(JvmHost::output().find("WARNING"), std::string::npos) << JvmHost::output();
     }
 
@@ -80,6 +89,7 @@ protected:
 
     JNIEnv* env_ = nullptr;
     jobject renderer_ = nullptr;
+    testsupport::ScratchDirectory scratch_;
     std::filesystem::path data_;
 };
 
@@ -157,24 +167,42 @@ TEST_F(Lifecycle, BackgroundOnTheTitlePausesAllAndForegroundResumesIt) {
     engine::AudioEngine::instance().setBackend(nullptr);
 }
 
-// A layer that keeps what the director hands it.
+// One finger of a touch event as the game got it: its id and where it is, in points.
+struct Finger {
+    int id;
+    engine::Point at;
+    bool operator==(const Finger&) const = default;
+};
+using Fingers = std::vector<Finger>;
+
+std::ostream& operator<<(std::ostream& out, const Finger& f) {
+    return out << f.id << " at (" << f.at.x << ", " << f.at.y << ")";
+}
+
+// A layer that keeps what the director hands it, one list of fingers per event.
 class RecordingLayer : public engine::Layer {
 public:
-    void onTouchesBegan(const std::vector<engine::Touch*>& touches) override {
-        for (engine::Touch* touch : touches) {
-            began.push_back(touch->getLocation());
-        }
+    void onTouchesBegan(const std::vector<engine::Touch*>& touches) override { began.push_back(of(touches)); }
+    void onTouchesMoved(const std::vector<engine::Touch*>& touches) override { moved.push_back(of(touches)); }
+    void onTouchesEnded(const std::vector<engine::Touch*>& touches) override { ended.push_back(of(touches)); }
+    void onTouchesCancelled(const std::vector<engine::Touch*>& touches) override {
+        cancelled.push_back(of(touches));
     }
-    void onTouchesMoved(const std::vector<engine::Touch*>& touches) override { moved += touches.size(); }
-    void onTouchesEnded(const std::vector<engine::Touch*>& touches) override { ended += touches.size(); }
     void onAccelerometer(const engine::Acceleration* acceleration) override { last = *acceleration; }
     void onKeyBack() override { ++backs; }
 
-    std::vector<engine::Point> began;
-    std::size_t moved = 0;
-    std::size_t ended = 0;
+    std::vector<Fingers> began, moved, ended, cancelled;
     engine::Acceleration last;
     int backs = 0;
+
+private:
+    static Fingers of(const std::vector<engine::Touch*>& touches) {
+        Fingers fingers;
+        for (const engine::Touch* touch : touches) {
+            fingers.push_back({touch->getId(), touch->getLocation()});
+        }
+        return fingers;
+    }
 };
 
 TEST_F(Lifecycle, InputReachesTheGameInTheHostsUnits) {
@@ -194,18 +222,9 @@ TEST_F(Lifecycle, InputReachesTheGameInTheHostsUnits) {
 
     // Pixels from the top left become points from the bottom left.
     call("nativeTouchesBegin", "(IFF)V", 0, 10.0f, 20.0f);
-    ASSERT_EQ(layer->began.size(), 1u);
-    EXPECT_EQ(layer->began[0], engine::Point(10, 1260));
-    jintArray ids = env_->NewIntArray(2);
-    jfloatArray xs = env_->NewFloatArray(2);
-    jfloatArray ys = env_->NewFloatArray(1); // read only as far as the shortest array goes
-    call("nativeTouchesMove", "([I[F[F)V", ids, xs, ys);
-    EXPECT_EQ(layer->moved, 1u);
-    call("nativeTouchesEnd", "(IFF)V", 0, 10.0f, 20.0f);
-    EXPECT_EQ(layer->ended, 1u);
-    env_->DeleteLocalRef(ids);
-    env_->DeleteLocalRef(xs);
-    env_->DeleteLocalRef(ys);
+    EXPECT_EQ(layer->began, std::vector<Fingers>({{{0, {10, 1260}}}}));
+    call("nativeTouchesEnd", "(IFF)V", 0, 12.0f, 22.0f);
+    EXPECT_EQ(layer->ended, std::vector<Fingers>({{{0, {12, 1258}}}}));
 
     EXPECT_TRUE(keyDown(4));
     EXPECT_EQ(layer->backs, 1);
@@ -213,10 +232,141 @@ TEST_F(Lifecycle, InputReachesTheGameInTheHostsUnits) {
     render();
 }
 
+// The finger arrays of a move or a cancel are read as far as all three go, and not at all when one is
+// missing; each finger moves by its own id to its own point, and only a finger that is down moves or
+// is cancelled. A cancelled finger is gone, as an ended one is.
+TEST_F(Lifecycle, MovedAndCancelledFingersReachTheGameByIdAsFarAsTheArraysAgree) {
+    init(720, 1280);
+    render();
+    // A scene of its own: no button of the title claims a finger.
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::instance().replaceScene(scene);
+    render();
+    ASSERT_EQ(engine::Director::instance().getRunningScene(), scene);
+    auto* layer = engine::createAutoreleased<RecordingLayer>(&RecordingLayer::init);
+    scene->addChild(layer);
+    layer->setTouchEnabled(true);
+    call("nativeTouchesBegin", "(IFF)V", 3, 100.0f, 200.0f);
+    call("nativeTouchesBegin", "(IFF)V", 7, 300.0f, 400.0f);
+
+    auto ints = [this](std::optional<std::vector<jint>> values) -> jintArray {
+        if (!values) {
+            return nullptr;
+        }
+        jintArray array = env_->NewIntArray(static_cast<jsize>(values->size()));
+        env_->SetIntArrayRegion(array, 0, static_cast<jsize>(values->size()), values->data());
+        return array;
+    };
+    auto floats = [this](std::optional<std::vector<jfloat>> values) -> jfloatArray {
+        if (!values) {
+            return nullptr;
+        }
+        jfloatArray array = env_->NewFloatArray(static_cast<jsize>(values->size()));
+        env_->SetFloatArrayRegion(array, 0, static_cast<jsize>(values->size()), values->data());
+        return array;
+    };
+    using Ints = std::optional<std::vector<jint>>;
+    using Floats = std::optional<std::vector<jfloat>>;
+    struct Case {
+        const char* what;
+        const char* native;
+        Ints ids;
+        Floats xs, ys;
+        std::vector<Fingers> moved, cancelled; // what the layer got from this call
+    } cases[] = {
+        {"both fingers", "nativeTouchesMove", Ints{{3, 7}}, Floats{{110, 310}}, Floats{{210, 410}},
+         {{{3, {110, 1070}}, {7, {310, 870}}}}, {}},
+        {"in another order", "nativeTouchesMove", Ints{{7, 3}}, Floats{{320, 120}}, Floats{{420, 220}},
+         {{{7, {320, 860}}, {3, {120, 1060}}}}, {}},
+        {"ids longer", "nativeTouchesMove", Ints{{7, 3}}, Floats{{330}}, Floats{{430}}, {{{7, {330, 850}}}}, {}},
+        {"xs longer", "nativeTouchesMove", Ints{{3}}, Floats{{130, 999}}, Floats{{230, 999}},
+         {{{3, {130, 1050}}}}, {}},
+        {"ys shorter", "nativeTouchesMove", Ints{{3, 7}}, Floats{{140, 340}}, Floats{{240}},
+         {{{3, {140, 1040}}}}, {}},
+        {"a finger that is not down", "nativeTouchesMove", Ints{{9, 7}}, Floats{{1, 350}}, Floats{{1, 450}},
+         {{{7, {350, 830}}}}, {}},
+        {"only fingers that are not down", "nativeTouchesMove", Ints{{9}}, Floats{{1}}, Floats{{1}}, {}, {}},
+        {"empty", "nativeTouchesMove", Ints{std::vector<jint>{}}, Floats{std::vector<jfloat>{}},
+         Floats{std::vector<jfloat>{}}, {}, {}},
+        {"no ids", "nativeTouchesMove", std::nullopt, Floats{{1}}, Floats{{1}}, {}, {}},
+        {"no xs", "nativeTouchesMove", Ints{{3}}, std::nullopt, Floats{{1}}, {}, {}},
+        {"no ys", "nativeTouchesMove", Ints{{3}}, Floats{{1}}, std::nullopt, {}, {}},
+        {"nothing", "nativeTouchesCancel", std::nullopt, std::nullopt, std::nullopt, {}, {}},
+        {"no ys", "nativeTouchesCancel", Ints{{3, 7}}, Floats{{1, 1}}, std::nullopt, {}, {}},
+        {"one of two, ids longer", "nativeTouchesCancel", Ints{{3, 7}}, Floats{{150}}, Floats{{250}}, {},
+         {{{3, {150, 1030}}}}},
+        {"the cancelled finger again", "nativeTouchesMove", Ints{{3}}, Floats{{160}}, Floats{{260}}, {}, {}},
+        {"the cancelled finger again", "nativeTouchesCancel", Ints{{3}}, Floats{{160}}, Floats{{260}}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.native) + ": " + c.what);
+        layer->moved.clear();
+        layer->cancelled.clear();
+        jintArray ids = ints(c.ids);
+        jfloatArray xs = floats(c.xs), ys = floats(c.ys);
+        call(c.native, "([I[F[F)V", ids, xs, ys);
+        EXPECT_EQ(layer->moved, c.moved);
+        EXPECT_EQ(layer->cancelled, c.cancelled);
+        for (jobject array : {static_cast<jobject>(ids), static_cast<jobject>(xs), static_cast<jobject>(ys)}) {
+            env_->DeleteLocalRef(array);
+        }
+    }
+    // The finger left is ended as usual; the cancelled one has nothing to end, and its id is free for
+    // a new finger.
+    call("nativeTouchesEnd", "(IFF)V", 3, 1.0f, 1.0f);
+    call("nativeTouchesEnd", "(IFF)V", 7, 360.0f, 460.0f);
+    EXPECT_EQ(layer->ended, std::vector<Fingers>({{{7, {360, 820}}}}));
+    call("nativeTouchesBegin", "(IFF)V", 3, 170.0f, 270.0f);
+    EXPECT_EQ(layer->began.back(), Fingers({{3, {170, 1010}}}));
+    call("nativeTouchesEnd", "(IFF)V", 3, 170.0f, 270.0f);
+    render();
+}
+
+// A finger the host cancels (the system took the gesture) leaves the button it came down on unpressed.
+TEST_F(Lifecycle, AFingerCancelledOnAButtonDoesNotPressIt) {
+    init(720, 1280);
+    render();
+    ASSERT_TRUE(PrivateUserDefault::getSound());
+    // The title's sound switch is at (70, 1105) in points from the bottom left.
+    jintArray ids = env_->NewIntArray(1);
+    jfloatArray xs = env_->NewFloatArray(1);
+    jfloatArray ys = env_->NewFloatArray(1);
+    const jfloat x = 70, y = 1280 - 1105;
+    env_->SetFloatArrayRegion(xs, 0, 1, &x);
+    env_->SetFloatArrayRegion(ys, 0, 1, &y);
+    call("nativeTouchesBegin", "(IFF)V", 0, x, y);
+    call("nativeTouchesCancel", "([I[F[F)V", ids, xs, ys);
+    render();
+    EXPECT_TRUE(PrivateUserDefault::getSound()) << "the cancelled finger pressed the switch";
+    call("nativeTouchesBegin", "(IFF)V", 0, x, y);
+    call("nativeTouchesEnd", "(IFF)V", 0, x, y);
+    render();
+    EXPECT_FALSE(PrivateUserDefault::getSound()) << "a tap on the same place presses it";
+    env_->DeleteLocalRef(ids);
+    env_->DeleteLocalRef(xs);
+    env_->DeleteLocalRef(ys);
+}
+
 // The first layer of the running scene, as a T (null during a transition or on another screen).
 template <class T> T* runningScreen() {
     engine::Scene* scene = engine::Director::instance().getRunningScene();
     return scene && !scene->getChildren().empty() ? dynamic_cast<T*>(scene->getChildren().front()) : nullptr;
+}
+
+// A host that hands null for a path (a Java String that is not there) keeps the path it gave before:
+// the game still finds its assets, and its saved data stays where it was.
+TEST_F(Lifecycle, NullPathsFromTheHostKeepThePathsGivenBefore) {
+    const char* signature = "(Ljava/lang/String;Ljava/lang/String;)V";
+    call("nativeSetPaths", signature, static_cast<jstring>(nullptr), static_cast<jstring>(nullptr));
+    call("nativeSetPaths", signature, static_cast<jstring>(nullptr), env_->NewStringUTF(data_.c_str()));
+    call("nativeSetPaths", signature, env_->NewStringUTF(PIM_SOURCE_DIR "/assets"), static_cast<jstring>(nullptr));
+    init(720, 1280);
+    render();
+    EXPECT_NE(runningScreen<TitleLayer>(), nullptr) << "the assets were not found";
+    EXPECT_EQ(engine::UserDefault::instance().directory(), data_.string());
+    PrivateUserDefault::setSound(false);
+    ASSERT_TRUE(engine::UserDefault::instance().flush());
+    EXPECT_TRUE(std::filesystem::exists(data_ / engine::UserDefault::kFileName));
 }
 
 TEST_F(Lifecycle, ARoundThroughTheNativesAsksForEachScreensAdvertisementsInOrder) {
@@ -274,6 +424,81 @@ TEST_F(Lifecycle, ARoundThroughTheNativesAsksForEachScreensAdvertisementsInOrder
     std::string expected = title + game + result + game + title;
     expected.pop_back();
     EXPECT_EQ(JvmHost::instance().takeHostCalls(), expected);
+}
+
+// Samples and touches no sensor or screen could give, fed through the natives in the middle of a
+// room: every frame still finishes at once, the agent is not lost, and under real tilts the run goes
+// on to the result screen.
+TEST_F(Lifecycle, TiltsAndTouchesBeyondReasonMidRoomLeaveEveryFramePromptAndTheRunGoingOn) {
+    init(720, 1280);
+    double slowest = 0;
+    auto timedRender = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        render();
+        slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    };
+    auto renderUntil = [&](const std::function<bool()>& done) {
+        auto start = std::chrono::steady_clock::now();
+        while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+            timedRender();
+        }
+        return done();
+    };
+    auto tilt = [this](float x, float y) { call("nativeAccelerometer", "(FFFJ)V", x, y, -0.8f, static_cast<jlong>(0)); };
+    auto tap = [this](float x, float y) {
+        call("nativeTouchesBegin", "(IFF)V", 0, x, 1280 - y);
+        call("nativeTouchesEnd", "(IFF)V", 0, x, 1280 - y);
+    };
+    ASSERT_TRUE(renderUntil([] { return runningScreen<TitleLayer>() != nullptr; }));
+    render();
+    tap(190, 397); // start
+    ASSERT_TRUE(renderUntil([] { return runningScreen<HelloWorld>() != nullptr; }));
+    render();
+    tap(360, 640); // the first touch
+    auto* tower = dynamic_cast<GameLayer*>(runningScreen<HelloWorld>()->getGameLayer());
+    ASSERT_NE(tower, nullptr);
+    ASSERT_TRUE(renderUntil([&] {
+        tilt(0, 0.5f);
+        return tower->getIsGameRunning();
+    }));
+    PlayerSprite* agent = tower->getStageLayers()->objectAtIndexAs<StageLayer>(0)->getPlayerSprite();
+
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float wild : {1e7f, 1e30f, inf, -inf, std::nanf("")}) {
+        SCOPED_TRACE(wild);
+        tilt(wild, wild);
+        timedRender();
+        tilt(0, 0);
+        timedRender();
+        jintArray ids = env_->NewIntArray(1);
+        jfloatArray xs = env_->NewFloatArray(1);
+        jfloatArray ys = env_->NewFloatArray(1);
+        env_->SetFloatArrayRegion(xs, 0, 1, &wild);
+        env_->SetFloatArrayRegion(ys, 0, 1, &wild);
+        call("nativeTouchesBegin", "(IFF)V", 0, wild, wild);
+        call("nativeTouchesMove", "([I[F[F)V", ids, xs, ys);
+        timedRender();
+        call("nativeTouchesEnd", "(IFF)V", 0, wild, wild);
+        call("nativeTouchesCancel", "([I[F[F)V", ids, xs, ys);
+        timedRender();
+        env_->DeleteLocalRef(ids);
+        env_->DeleteLocalRef(xs);
+        env_->DeleteLocalRef(ys);
+        ASSERT_TRUE(std::isfinite(agent->getPositionX()) && std::isfinite(agent->getPositionY()));
+        ASSERT_NE(runningScreen<HelloWorld>(), nullptr) << "the run ended";
+    }
+    // Real tilts steer the agent again, forward into room 1's guard, and the result screen comes.
+    const float before = agent->getPositionY();
+    tilt(0, 0.5f);
+    timedRender();
+    timedRender();
+    EXPECT_GT(agent->getPositionY(), before);
+    EXPECT_TRUE(renderUntil([&] {
+        tilt(0, 0.5f);
+        return runningScreen<ClearLayer>() != nullptr;
+    }));
+    // A frame here takes milliseconds; the faults this guards against took minutes or for ever.
+    EXPECT_LT(slowest, 2.0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "JvmHost.h"
+#include "ScratchDirectory.h"
 #include "engine/base/Log.h"
 #include "engine/storage/UserDefault.h"
 #include "native/JniHostBridge.h"
@@ -21,10 +22,7 @@ protected:
     void SetUp() override {
         host().takeHostCalls();
         host().setThrowingHostMethod("");
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("pim-jvm-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(directory_);
+        directory_ = scratch_ / "data";
         engine::UserDefault::instance().open(directory_.string());
         engine::setLogSink([this](engine::LogPriority priority, std::string_view tag, std::string_view message) {
             std::lock_guard<std::mutex> guard(lock_);
@@ -36,7 +34,6 @@ protected:
         engine::setLogSink({});
         setHostActivityClassPath("org/example/Pim/PimActivity");
         engine::UserDefault::instance().close();
-        std::filesystem::remove_all(directory_);
         EXPECT_EQ(JvmHost::output().find("WARNING"), std::string::npos) << JvmHost::output();
     }
     static JvmHost& host() { return JvmHost::instance(); }
@@ -50,6 +47,7 @@ protected:
         return false;
     }
 
+    testsupport::ScratchDirectory scratch_;
     std::filesystem::path directory_;
     std::mutex lock_;
     std::vector<std::string> lines_;

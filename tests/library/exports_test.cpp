@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/Settings.h"
+#include "native/Settings.h"
 
 namespace {
 

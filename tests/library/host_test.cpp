@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "JvmHost.h"
+#include "ScratchDirectory.h"
 
 namespace {
 
@@ -26,12 +27,10 @@ protected:
     void SetUp() override {
         env_ = JvmHost::instance().env();
         renderer_ = JvmHost::instance().newRenderer();
-        data_ = std::filesystem::temp_directory_path() / ("pim-library-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(data_);
+        data_ = scratch_ / "data";
     }
     void TearDown() override {
         env_->DeleteLocalRef(renderer_);
-        std::filesystem::remove_all(data_);
         EXPECT_EQ(JvmHost::output().find("WARNING"), std::string::npos) << JvmHost::output();
     }
 
@@ -67,6 +66,7 @@ protected:
 
     JNIEnv* env_ = nullptr;
     jobject renderer_ = nullptr;
+    testsupport::ScratchDirectory scratch_;
     std::filesystem::path data_;
 };
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ScratchDirectory.h"
 #include "engine/base/FileUtils.h"
 #include "engine/director/Director.h"
 #include "engine/director/EngineReset.h"
@@ -77,7 +78,9 @@ bool near(Pixel a, Pixel b, int tolerance) {
     }
     std::size_t pixels = image.rgba.size() / 4;
     if (off * 1000 > pixels * 2 || worst > 48) {
-        std::string actual = ::testing::TempDir() + name + ".actual.png";
+        testsupport::ScratchDirectory failed;
+        failed.keep();
+        const std::string actual = (failed / (name + ".actual.png")).string();
         engine::writeRgbPng(actual, image);
         return ::testing::AssertionFailure()
                << name << ": " << off << " of " << pixels << " pixels differ by more than 2 (worst " << worst

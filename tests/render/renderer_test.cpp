@@ -1,3 +1,4 @@
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "ScratchDirectory.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -169,12 +171,11 @@ TEST_F(RendererTest, NextFrameAfterContextLossIsTheSamePicture) {
         r.drawQuads(nullptr, BlendMode::PremultipliedAlpha, &quads[1], 1);
     };
     Image before = frame(draw);
-    std::uint32_t oldName = texture->getName();
     view->destroyContext();
     EXPECT_EQ(texture->getName(), 0u);
     ASSERT_TRUE(view->recreateContext());
-    EXPECT_NE(texture->getName(), 0u);
-    (void)oldName;
+    // A texture of the new context (its number may well be the lost one's again).
+    EXPECT_TRUE(glIsTexture(texture->getName()));
     Image after = frame(draw);
     EXPECT_EQ(before.rgba, after.rgba);
     // A host that makes a new view for a new surface gets its textures back as well.
@@ -223,14 +224,6 @@ void waitForDecode(const Texture2D& texture) {
     while (texture.isUploadPending() && !texture.isDecoded()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-}
-
-/// A folder of its own under the test's temp dir, emptied first.
-std::filesystem::path freshFolder(const std::string& name) {
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
 }
 
 } // namespace
@@ -365,7 +358,7 @@ TEST_F(RendererTest, UploadInStepsGivesTheSamePictureAlsoAfterAContextLossHalfWa
 
 TEST_F(RendererTest, ImageWhosePixelsTurnOutDamagedIsLoggedAndDrawsNothing) {
     // A whole header, then the data cut short: the size is known, the pixels never come.
-    std::filesystem::path dir = freshFolder("damaged_pixels");
+    testsupport::ScratchDirectory dir;
     auto whole = FileUtils::readFile(FileUtils::instance().fullPathFor("quadrants.png"));
     ASSERT_TRUE(whole && whole->size() > 60);
     std::ofstream(dir / "cut.png", std::ios::binary).write(reinterpret_cast<const char*>(whole->data()), 60);
@@ -389,7 +382,7 @@ TEST_F(RendererTest, ImageWhosePixelsTurnOutDamagedIsLoggedAndDrawsNothing) {
 TEST_F(RendererTest, LostContextReloadsEachTextureFromItsFileNotFromAKeptCopy) {
     // The file changes on disk after loading; what comes back after the loss is what the file
     // holds now, so no decoded copy was kept in memory.
-    std::filesystem::path dir = freshFolder("reload_from_file");
+    testsupport::ScratchDirectory dir;
     Image red = Image::blank(8, 8), blue = Image::blank(8, 8);
     for (std::size_t i = 0; i < red.rgba.size(); i += 4) {
         red.rgba[i] = 255, red.rgba[i + 3] = 255;

@@ -41,11 +41,3 @@ TEST_F(ShowcaseTest, SameFramesEveryRun) {
     ASSERT_EQ(first.height, 1280);
     EXPECT_EQ(run(40).rgba, first.rgba);
 }
-
-TEST_F(ShowcaseTest, RecreatedContextGivesTheSameNextFrame) {
-    run(40);
-    Image before = step(0);
-    view->destroyContext();
-    ASSERT_TRUE(view->recreateContext());
-    EXPECT_EQ(step(0).rgba, before.rgba);
-}

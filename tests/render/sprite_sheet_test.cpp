@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "ScratchDirectory.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -208,7 +209,8 @@ TEST_F(SpriteSheetTest, MissingFramesAndBadSheetsAreLoggedNotFatal) {
     cache.addSpriteFramesWithFile("packer/absent.plist");
     cache.addSpriteFramesWithFile("damaged.png");
     // A sheet whose texture is not there adds no frames.
-    std::string orphan = ::testing::TempDir() + "orphan.plist";
+    testsupport::ScratchDirectory dir;
+    const std::string orphan = (dir / "orphan.plist").string();
     {
         std::ofstream out(orphan);
         out << "<plist><dict><key>frames</key><dict><key>a.png</key><dict><key>frame</key>"
@@ -263,7 +265,8 @@ TEST_F(SpriteSheetTest, AFrameOutsideItsTextureIsRefusedAndTheOthersKept) {
         {"huge.png", "{{0,0},{1e39,4}}", false,
          "its rectangle {{0,0},{inf,4}} lies outside its 94x58 texture"},
     };
-    std::string plist = ::testing::TempDir() + "outside.plist";
+    testsupport::ScratchDirectory dir;
+    const std::string plist = (dir / "outside.plist").string();
     {
         std::ofstream out(plist);
         out << "<plist><dict><key>frames</key><dict>";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "RenderTestSupport.h"
+#include "ScratchDirectory.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextRasterizer.h"
@@ -134,7 +135,8 @@ TEST(TextRasterizerTest, MissingFontGivesNothing) {
     TextStyle bad = style(16);
     bad.fontPath = std::string(PIM_RENDER_FIXTURES) + "/damaged.png";
     EXPECT_FALSE(TextRasterizer::rasterize("x", bad));
-    bad.fontPath = "/nonexistent/font.ttf";
+    testsupport::ScratchDirectory dir;
+    bad.fontPath = (dir / "font.ttf").string();
     EXPECT_FALSE(TextRasterizer::rasterize("x", bad));
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ScratchDirectory.h"
 #include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
@@ -77,9 +78,8 @@ INSTANTIATE_TEST_SUITE_P(RoomPlannerTest, EveryRoomTest, ::testing::Values("andr
 // A stage file in which three cameras hold their sight discs across the whole exit opening of room
 // 1 at every moment: no input gets through, and the planner says so, naming how near it came.
 TEST(RoomPlannerTest, ARoomWithNoWayThroughFailsWithAClearMessage) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("roomplan_test_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    testsupport::ScratchDirectory scratch;
+    const std::filesystem::path& dir = scratch.path();
     for (const auto& item : std::filesystem::directory_iterator(PIM_SOURCE_DIR "/assets")) {
         if (item.path().filename() != "STAGE.plist") {
             std::filesystem::create_symlink(item.path(), dir / item.path().filename());
@@ -125,7 +125,6 @@ TEST(RoomPlannerTest, ARoomWithNoWayThroughFailsWithAClearMessage) {
         // The other rooms are untouched.
         EXPECT_TRUE(planner.plan(2, quick).cleared);
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

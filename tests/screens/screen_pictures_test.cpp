@@ -10,6 +10,7 @@
 
 #include "../render/RenderTestSupport.h"
 #include "../render/SceneTestSupport.h"
+#include "ScratchDirectory.h"
 #include "app/GameApplication.h"
 #include "engine/base/Array.h"
 #include "engine/base/FileUtils.h"
@@ -56,10 +57,7 @@ class ScreenPictures : public rendertest::SceneFixture, public ::testing::WithPa
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        store_ = std::filesystem::temp_directory_path() /
-                 ("pim-pictures-" + std::to_string(::getpid()) + "-" + GetParam().name);
-        std::filesystem::remove_all(store_);
-        engine::UserDefault::instance().open(store_.string());
+        engine::UserDefault::instance().open((scratch_ / "store").string());
         setDesktopHostBridge(&host_);
         const Device& device = GetParam();
         engine::Application::setTargetPlatformOverride(device.platform);
@@ -77,7 +75,6 @@ protected:
         setDesktopHostBridge(nullptr);
         engine::Application::setTargetPlatformOverride(std::nullopt);
         engine::UserDefault::instance().close();
-        std::filesystem::remove_all(store_);
     }
     ::testing::AssertionResult matches(const engine::Image& image, const char* screen) {
         return rendertest::matchesReference(image, std::string(GetParam().name) + "-" + screen);
@@ -97,7 +94,7 @@ protected:
         return dynamic_cast<TitleLayer*>(engine::Director::instance().getRunningScene()->getChildren().at(0));
     }
 
-    std::filesystem::path store_;
+    testsupport::ScratchDirectory scratch_;
     QuietHost host_;
     GameApplication application_; // the platform query reads the device through it
 };

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "../game/StoreFixture.h"
-#include "app/CommonFunction.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingBackend.h"
 #include "engine/base/AutoreleasePool.h"
@@ -30,6 +29,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/PlistReader.h"
 #include "engine/storage/PlistWriter.h"
+#include "kit/CommonFunction.h"
 #include "stage/StageHost.h"
 #include "stage/StageLayer.h"
 
@@ -66,6 +66,15 @@ public:
     void scrollStage(float y) override { scrolls.push_back(y); }
     void standByNextStage() override { ++standBys; }
     void gameEnd() override { ++gameEnds; }
+    // As the game's tower does: every sample goes to the rooms in play, by value.
+    void onAccelerometer(const engine::Acceleration* acceleration) override {
+        for (engine::Node* child : getChildren()) {
+            auto* room = dynamic_cast<StageLayer*>(child);
+            if (room && room->getIsStarted()) {
+                room->setAccelaration(*acceleration);
+            }
+        }
+    }
 
     bool running = false;
     int resets = 0;
@@ -118,6 +127,7 @@ protected:
         }
         scene = engine::Scene::create();
         tower = RecordingTower::create();
+        tower->setAccelerometerEnabled(true);
         scene->addChild(tower);
         director.runWithScene(scene);
     }
@@ -163,9 +173,9 @@ protected:
         return room;
     }
 
-    /// Starts a room as the tower does: the acceleration record first, then play.
+    /// Starts a room as the tower does: the latest sample first, then play.
     void start(StageLayer* room) {
-        room->setAccelaration(&engine::Director::instance().getAcceleration());
+        room->setAccelaration(engine::Director::instance().getAcceleration());
         room->stageStart();
     }
 

@@ -39,11 +39,29 @@ engine::Dictionary* camera(const std::string& x, const std::string& y) {
                   {"STOPTIME", "1"}, {"STARTDELAY", "0"}});
 }
 
+/// A device's numbers, worked out by hand. Android 720 x 1280 has a = 2.25 and s = 1.125; the iPhone
+/// 320 x 480 at two pixels a point has a = s = 1 and halves the sheets' pixels. The entry gate
+/// (main_back_gate_01.png) is 80 pixels high, the exit gate (gate.png) 150; room 9 has three tiles.
+struct Worked {
+    float entryTop;      ///< 80 s (android) or 40 (iPhone)
+    int entryDepth;      ///< 100000 - entryTop
+    engine::Point start; ///< (W/2, entryTop + 15a)
+    float tile;          ///< 480a
+    float nineHeight;    ///< three tiles
+    int exitDepth;       ///< 100000 - nineHeight, the exit gate's top
+    float doorY;         ///< the exit gate's bottom + 33/200 of its height (168.75 on android, 75 on iPhone)
+};
+constexpr Worked kAndroidWorked{90, 99910, {360, 123.75f}, 1080, 3240, 96760, 3099.09375f};
+constexpr Worked kIPhoneWorked{40, 99960, {160, 55}, 480, 1440, 98560, 1377.375f};
+
 class RoomBuildTest : public StageFixture, public ::testing::WithParamInterface<Device> {
 protected:
     void SetUp() override {
         StageFixture::SetUp();
         startDevice(GetParam());
+    }
+    static const Worked& worked() {
+        return GetParam().platform == engine::TargetPlatform::IPhone ? kIPhoneWorked : kAndroidWorked;
     }
 };
 
@@ -58,8 +76,9 @@ TEST_P(RoomBuildTest, RoomOneShowsItsOwnGateAndTheAgentAlreadyAtItsStart) {
     const engine::Rect box = gate->boundingBox();
     EXPECT_FLOAT_EQ(box.getMidX(), width() / 2);
     EXPECT_FLOAT_EQ(box.getMinY(), 0);
-    EXPECT_EQ(gate->getZOrder(), static_cast<int>(100000 - box.getMaxY()));
-    EXPECT_EQ(room->getStartPosition(), engine::Point(box.getMidX(), box.getMaxY() + 15 * a()));
+    EXPECT_FLOAT_EQ(box.getMaxY(), worked().entryTop);
+    EXPECT_EQ(gate->getZOrder(), worked().entryDepth);
+    EXPECT_EQ(room->getStartPosition(), worked().start);
 
     PlayerSprite* agent = room->getPlayerSprite();
     ASSERT_NE(agent, nullptr);
@@ -82,7 +101,7 @@ TEST_P(RoomBuildTest, OtherRoomsStartTheAgentAtTheBottomCentre) {
 TEST_P(RoomBuildTest, ARoomOfNTilesIsNTilesHighWithTwoWallsPerTile) {
     StageLayer* room = addRoom(9); // three tiles
     ASSERT_NE(room, nullptr);
-    EXPECT_FLOAT_EQ(room->getContentSize().height, 480 * a() * 3);
+    EXPECT_FLOAT_EQ(room->getContentSize().height, worked().nineHeight);
     EXPECT_FLOAT_EQ(room->getContentSize().width, width());
     engine::Array* walls = room->getWalls();
     ASSERT_EQ(walls->count(), 6u);
@@ -91,21 +110,22 @@ TEST_P(RoomBuildTest, ARoomOfNTilesIsNTilesHighWithTwoWallsPerTile) {
         auto* wall = walls->objectAtIndexAs<engine::Sprite>(i);
         const bool right = i % 2 == 1;
         EXPECT_FLOAT_EQ(wall->getPositionX(), right ? width() : 0);
-        EXPECT_FLOAT_EQ(wall->getPositionY(), 480 * a() * static_cast<float>(i / 2));
+        EXPECT_FLOAT_EQ(wall->getPositionY(), worked().tile * static_cast<float>(i / 2));
         EXPECT_EQ(wall->isFlipX(), right);
         EXPECT_EQ(wall->getZOrder(), 3);
     }
     // The exit gate hangs from the top edge; the door leaves stand a third of the way up its opening.
     engine::Node* exit = room->getChildByTag(StageLayer::kExitGateTag);
     ASSERT_NE(exit, nullptr);
-    EXPECT_FLOAT_EQ(exit->boundingBox().getMaxY(), room->getContentSize().height);
+    EXPECT_FLOAT_EQ(exit->boundingBox().getMaxY(), worked().nineHeight);
+    EXPECT_EQ(exit->getZOrder(), worked().exitDepth);
     const engine::Rect gate = exit->boundingBox();
     for (int tag : {StageLayer::kLeftDoorTag, StageLayer::kRightDoorTag}) {
         engine::Node* leaf = room->getChildByTag(tag);
         ASSERT_NE(leaf, nullptr);
         EXPECT_EQ(leaf->getZOrder(), tag);
         EXPECT_FLOAT_EQ(leaf->getPositionX(), gate.getMidX());
-        EXPECT_FLOAT_EQ(leaf->getPositionY(), gate.getMinY() + gate.size.height * 33 / 200);
+        EXPECT_FLOAT_EQ(leaf->getPositionY(), worked().doorY);
     }
 }
 
@@ -140,10 +160,11 @@ INSTANTIATE_TEST_SUITE_P(Devices, RoomBuildTest, ::testing::Values(stagetest::kA
 class RoomObjectsTest : public StageFixture {};
 
 TEST_F(RoomObjectsTest, DesksLeftOfTheMiddleAreMirroredAndEveryBoxIsTaggedByType) {
-    // The android window is 720 wide, 10 cells of 72: x 5 cells is the middle.
+    // The android window is 720 wide, 10 cells of 72: x 5 cells is the middle. A box's depth is
+    // 100000 - y cut to a whole number: y 12.005 cells is 864.36, depth 99135.64, so 99135.
     useStage([](engine::Dictionary& stage) {
         stage.setObject(roomOf(1, {box("2", "6", "1"), box("5", "6", "1"), box("4.99", "8", "1"), box("2", "10", "2"),
-                                   box("3", "12", "3")},
+                                   box("3", "12.005", "3")},
                                {}, {}),
                         "ROOM_1");
     });
@@ -153,12 +174,13 @@ TEST_F(RoomObjectsTest, DesksLeftOfTheMiddleAreMirroredAndEveryBoxIsTaggedByType
     ASSERT_EQ(boxes->count(), 5u);
     const bool mirrored[] = {true, false, true, false, false};
     const int tags[] = {4, 4, 4, 5, 6};
+    const int depths[] = {99568, 99568, 99424, 99280, 99135};
     for (std::size_t i = 0; i < boxes->count(); ++i) {
         SCOPED_TRACE(i);
         auto* b = boxes->objectAtIndexAs<engine::Sprite>(i);
         EXPECT_EQ(b->isFlipX(), mirrored[i]);
         EXPECT_EQ(b->getTag(), tags[i]);
-        EXPECT_EQ(b->getZOrder(), static_cast<int>(100000 - b->getPositionY()));
+        EXPECT_EQ(b->getZOrder(), depths[i]);
         EXPECT_FLOAT_EQ(b->getScale(), s());
         EXPECT_EQ(b->getAnchorPoint(), engine::Point(0.5f, 0.5f));
     }

@@ -72,10 +72,9 @@ TEST_F(RoomPlayTest, ASmallTiltTurnsTheAgentAndWalksItOnTheSpot) {
 }
 
 TEST_F(RoomPlayTest, TheAgentIsDrawnByItsDepth) {
-    StageLayer* room = playRoom(1, {360, 540});
+    playRoom(1, {360, 540.25f});
     move(0, 0);
-    EXPECT_EQ(agent->getZOrder(), 100000 - 540);
-    (void)room;
+    EXPECT_EQ(agent->getZOrder(), 99459); // 100000 - 540.25, cut to a whole number
 }
 
 TEST_F(RoomPlayTest, WallsStopOnlyTheSidewaysStep) {
@@ -117,16 +116,22 @@ protected:
         RoomPlayTest::SetUp();
         // A filing cabinet (type 2) in the middle of the room.
         StageLayer* room = playRoom(1, {0, 0}, {entry({{"X", "5"}, {"Y", "7"}, {"TYPE", "2"}})});
-        auto* box = room->getBoxes()->objectAtIndexAs<engine::Sprite>(0);
+        box = room->getBoxes()->objectAtIndexAs<engine::Sprite>(0);
         block = stagedef::boxBlock(box->boundingBox(), false, false);
-        EXPECT_EQ(box->getZOrder(), static_cast<int>(100000 - box->getPositionY())) << "before the first frame";
     }
     // A point of the block: fractions of its width and height.
     Point inBlock(float fx, float fy) const {
         return {block.getMinX() + block.size.width * fx, block.getMinY() + block.size.height * fy};
     }
+    engine::Sprite* box = nullptr;
     engine::Rect block;
 };
+
+TEST_F(BoxPlayTest, TheBoxIsDrawnByItsYUntilPlayDrawsItByItsTop) {
+    EXPECT_EQ(box->getZOrder(), 99496) << "built: 100000 - 7 cells of 72";
+    move(0, 0);
+    EXPECT_EQ(box->getZOrder(), 99424) << "in play: 100000 - (504 + half of 128 pixels at 1.125)";
+}
 
 TEST_F(BoxPlayTest, AnEdgeStripStopsTheStepIntoTheBoxOnly) {
     // Into the left strip from the left: the sideways part stops, the agent still slides up.

@@ -20,7 +20,9 @@ TEST(StageGeometryTest, TiltHasADeadZoneAGainAndAClamp) {
         float tilt;
     };
     for (const Case c : {Case{0, 0}, Case{0.09, 0}, Case{-0.09, 0}, Case{0.5, 0.6f}, Case{-0.5, -0.6f},
-                         Case{0.84, 1}, Case{0.9, 1}, Case{-1.5, -1}}) {
+                         Case{0.84, 1}, Case{0.9, 1}, Case{-1.5, -1},
+                         // Whatever a sensor says, the step stays within the top speed.
+                         Case{1e30, 1}, Case{-1e300, -1}, Case{HUGE_VAL, 1}, Case{-HUGE_VAL, -1}, Case{NAN, 0}}) {
         SCOPED_TRACE(c.component);
         EXPECT_FLOAT_EQ(stagedef::tiltOf(c.component), c.tilt);
     }

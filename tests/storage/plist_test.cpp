@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "ScratchDirectory.h"
 #include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
@@ -163,8 +164,8 @@ TEST_F(PlistTest, BadInputIsReportedWithFileAndLine) {
 }
 
 TEST_F(PlistTest, FilesAndAssetsAreReadThroughTheirPaths) {
-    auto dir = std::filesystem::temp_directory_path() / ("plist_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    testsupport::ScratchDirectory scratch;
+    const std::filesystem::path& dir = scratch.path();
     std::ofstream(dir / "list.plist") << plist("<array><string>a</string><integer>1</integer></array>");
     std::ofstream(dir / "bad.plist") << plist("<dict>\n<key>x</key>");
     Array* list = PlistReader::arrayWithContentsOfFile((dir / "list.plist").string());
@@ -181,7 +182,6 @@ TEST_F(PlistTest, FilesAndAssetsAreReadThroughTheirPaths) {
     EXPECT_NE(error.find("it is a directory"), std::string::npos) << error;
     EXPECT_EQ(PlistReader::dictionaryWithAsset("no-such-asset.plist", &error), nullptr);
     EXPECT_NE(error.find("asset not found"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(PlistTest, WrittenTreesReadBackUnchanged) {

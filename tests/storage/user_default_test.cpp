@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ScratchDirectory.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/FileUtils.h"
@@ -46,19 +47,13 @@ void spit(const fs::path& path, const std::string& bytes) {
 class UserDefaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/user_default_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         setLogSink([this](LogPriority, std::string_view tag, std::string_view message) {
             if (tag == "STORAGE") {
                 logged_.emplace_back(message);
             }
         });
     }
-    void TearDown() override {
-        setLogSink({});
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { setLogSink({}); }
 
     fs::path file() const { return dir_ / UserDefault::kFileName; }
     std::string loggedText() const {
@@ -68,7 +63,8 @@ protected:
         return all;
     }
 
-    fs::path dir_;
+    testsupport::ScratchDirectory scratch_;
+    const fs::path dir_ = scratch_.path();
     std::vector<std::string> logged_;
 };
 

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-#include "app/CommonFunction.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentBackend.h"
 #include "engine/base/Array.h"
@@ -27,6 +26,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/storage/UserDefault.h"
+#include "kit/CommonFunction.h"
 #include "stage/EnemyCamObject.h"
 #include "stage/EnemyObject.h"
 #include "stage/PlayerSprite.h"
@@ -97,11 +97,14 @@ StageLayer* buildRoom(engine::Node& parent, int stageId, PlanHost*& host) {
     return room;
 }
 
-/// The tower's rule: the first forward sample beyond the dead zone starts a waiting room.
-void startIfTilted(Copy& copy) {
+/// The tower's rule: the first forward sample beyond the dead zone starts a waiting room, and a
+/// started room gets every sample.
+void handTilt(Copy& copy) {
     if (!copy.room->getIsStarted() && copy.tilt.y > kStartTilt) {
-        copy.room->setAccelaration(&copy.tilt);
         copy.room->stageStart();
+    }
+    if (copy.room->getIsStarted()) {
+        copy.room->setAccelaration(copy.tilt);
     }
 }
 
@@ -308,7 +311,7 @@ struct RoomPlanner::Impl {
                 // A copy set aside stands still until it takes over another's place.
                 const engine::Point d = copy.alive ? directionOf(copy.direction) : engine::Point(0, 0);
                 copy.setTilt(frame, d.x, d.y);
-                startIfTilted(copy);
+                handTilt(copy);
             }
             stepFrame();
             int living = 0;
@@ -463,7 +466,7 @@ void RoomPlanner::verify(int stageId, const std::vector<Tilt>& tilts, RoomPlan& 
         if (!copy.room->getIsStarted() && copy.tilt.y > kStartTilt) {
             plan.startFrame = frame;
         }
-        startIfTilted(copy);
+        handTilt(copy);
         stepFrame();
         if (copy.host->running) {
             ++runningFrames;

@@ -210,9 +210,10 @@ struct LineParser {
     }
 };
 
-/// Reads a header line ("device NAME", "seed N", "start title", "start room N") into `header`;
-/// returns false with `error` set when the line is one but is malformed or repeated.
-bool parseHeaderLine(const std::vector<std::string_view>& words, ScriptHeader& header, std::string& error) {
+/// Reads a header line ("device NAME", "seed N", "start WHAT") into `header`; returns false with
+/// `error` set when the line is one but is malformed or repeated.
+bool parseHeaderLine(const std::vector<std::string_view>& words, int line, ScriptHeader& header,
+                     std::string& error) {
     std::string_view name = words[0];
     auto repeated = [&](bool given) {
         if (given) {
@@ -247,24 +248,17 @@ bool parseHeaderLine(const std::vector<std::string_view>& words, ScriptHeader& h
         return true;
     }
     // start
-    std::optional<int> room;
-    if (words.size() == 2 && words[1] == "title") {
-        room = 0;
-    } else if (words.size() == 3 && words[1] == "room") {
-        int number = 0;
-        auto [end, status] = std::from_chars(words[2].data(), words[2].data() + words[2].size(), number);
-        if (status == std::errc() && end == words[2].data() + words[2].size() && number >= 1) {
-            room = number;
-        }
-    }
-    if (!room) {
-        error = "expected \"start title\" or \"start room N\" with N 1 or more";
+    if (words.size() < 2) {
+        error = "expected \"start WHAT\"";
         return false;
     }
-    if (repeated(header.startRoom.has_value())) {
+    if (repeated(!header.start.empty())) {
         return false;
     }
-    header.startRoom = room;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        header.start += (i > 1 ? " " : "") + std::string(words[i]);
+    }
+    header.startLine = line;
     return true;
 }
 
@@ -342,7 +336,7 @@ InputScript InputScript::parse(std::string_view text) {
             if (!script.events_.empty()) {
                 parser.error = quoted(parser.words[0]) + " belongs to the header, before the first event";
             }
-            if (parser.error.empty() && parseHeaderLine(parser.words, script.header_, parser.error)) {
+            if (parser.error.empty() && parseHeaderLine(parser.words, lineNumber, script.header_, parser.error)) {
                 continue;
             }
             script.events_.clear();

@@ -36,12 +36,15 @@ struct ScriptEvent {
 
 /// What a recorded run started from, given by lines without a frame number at the top of a script.
 struct ScriptHeader {
-    std::string device;           ///< "device NAME": the device profile; empty when not given
-    std::optional<long> seed;     ///< "seed N": the random numbers' seed
-    std::optional<int> startRoom; ///< "start title" (0) or "start room N" (the room, 1 or more)
+    std::string device;       ///< "device NAME": the device profile; empty when not given
+    std::optional<long> seed; ///< "seed N": the random numbers' seed
+    /// "start WHAT": what the run starts from, in the words of the program that plays it (such as
+    /// "title"), kept as they stand, one space apart; empty when not given.
+    std::string start;
+    int startLine = 0; ///< the line of "start", for what the program says of its words
 
     /// Whether the script says what it starts from at all (a replay must).
-    bool complete() const { return !device.empty() && seed && startRoom; }
+    bool complete() const { return !device.empty() && seed && !start.empty(); }
 };
 
 /// A timed input script: one event a line, "FRAME EVENT ARGS", `#` starts a comment.
@@ -55,8 +58,8 @@ struct ScriptHeader {
 /// Frames count from 0; X and Y are window points with the origin at the bottom left, touches within
 /// ±100000 points and tilts within ±100 g. Nothing may come after the frame of a quit. A UTF-8
 /// byte-order mark at the start is skipped. A recorded
-/// run (a replay) starts with the header lines "device NAME", "seed N" and "start title" or
-/// "start room N", before its first event.
+/// run (a replay) starts with the header lines "device NAME", "seed N" and "start WHAT", before its
+/// first event.
 class InputScript {
 public:
     /// Reads a script; on failure error() says which line and why, and events() is empty.

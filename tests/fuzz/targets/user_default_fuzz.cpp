@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -46,9 +47,12 @@ const fs::path& directory() {
     // tmpfs when there is one: the store syncs every flush.
     static const fs::path path = [] {
         fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path dir = base / ("user_default_fuzz_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        return dir;
+        std::string pattern = (base / "user_default_fuzz_XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::perror(pattern.c_str());
+            std::abort();
+        }
+        return fs::path(pattern);
     }();
     return path;
 }
@@ -65,6 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
             damagedReported = true;
         }
     });
+    directory(); // made first, so that it still exists when the handler below runs
     std::atexit([] { fs::remove_all(directory()); });
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "app/MenuButton.h"
+#include "kit/MenuButton.h"
 
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"

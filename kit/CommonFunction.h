@@ -13,10 +13,11 @@ class String;
 
 /// Shared services of every screen and game object: sound that honours the sound setting, the
 /// screen-scale factors, the score clock, frame animations, the release date, random numbers, angles.
+/// Each concern is defined in a file of its own, named in its group below.
 class CommonFunction {
 public:
-    // Sound. The play wrappers ask nothing of the sound engine while the saved sound setting is off
-    // (the effect forms then return 0); the others pass straight through.
+    // Sound (Sound.cpp). The play wrappers ask nothing of the sound engine while the saved sound
+    // setting is off (the effect forms then return 0); the others pass straight through.
     static unsigned myEffectPlayWithFile(const char* path);
     static unsigned myEffectPlayWithFile(const char* path, bool loop);
     static void myBackgroundMusicPlayWithFile(const char* path);
@@ -28,7 +29,7 @@ public:
     static void stopBackPlayMusic();
     static void stopAllMyEffects();
 
-    // Screen-scale factors, from the window size and target platform of this moment.
+    // Screen-scale factors, from the window size and target platform of this moment (ScreenScale.cpp).
     /// Fits the design size inside the window: the smaller of the width and height ratios.
     static float getScaleRate();
     /// getScaleRate() for lengths in the 320 × 480 grid (twice it except on the iPhone).
@@ -45,11 +46,13 @@ public:
     /// The kind of device the application reports (Linux when there is no application).
     static engine::TargetPlatform getTargetPlatform();
 
+    // The clock and the calendar (Time.cpp).
     /// The score clock "seconds:hundredths", such as 12:50 (autoreleased).
     static engine::String* getFormatTimerString(float seconds);
     /// Local midnight at the start of 9 June 2013, in seconds since the epoch.
     static int getEntryReleaseDate();
 
+    // Frame animations (FrameAnimations.cpp).
     /// A one-shot animation of the frames pattern(first) … pattern(last), counting down when
     /// first > last, keeping the last frame at the end (autoreleased, not running).
     static engine::Animate* createFrameAnimate(const char* pattern, int first, int last, float delay);
@@ -60,6 +63,7 @@ public:
     /// The same for the normal, selected and disabled images of a sprite menu item.
     static void setNodeFrameName(engine::MenuItemSprite* menuItem, const char* frameName);
 
+    // Random numbers and angles (Numbers.cpp).
     /// A pseudo-random integer from low to high, both included; the first call seeds the generator.
     static int getRandInt(int low, int high);
     /// Seeds the generator with `seed` instead of the time, as a first getRandInt would, so that a

@@ -1,0 +1,12 @@
+#include "play/RunScreen.h"
+
+#include "engine/scene/Node.h"
+
+RunScreen* RunScreen::of(engine::Node* node) {
+    for (; node; node = node->getParent()) {
+        if (auto* screen = dynamic_cast<RunScreen*>(node)) {
+            return screen;
+        }
+    }
+    return nullptr;
+}
