@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/render/GLStateCache.h"
@@ -99,6 +100,9 @@ GLRenderer::~GLRenderer() {
 }
 
 void GLRenderer::dropGLObjects() {
+    haveDrawn_ = false; // the new context holds no frame
+    drawnQuads_.clear();
+    drawnRuns_.clear();
     for (Program* program : {&textured_, &coloured_}) {
         program->program.forget();
     }
@@ -172,14 +176,16 @@ void GLRenderer::beginFrame(const FrameSetup& setup) {
     runs_.clear();
     stats_ = {};
     ++viewGeneration_;
-    if (!ensureReady()) {
-        return;
-    }
+    ensureReady();
+}
+
+void GLRenderer::clearTarget() {
+    // Cleared only once the frame is known to be drawn: a frame left out keeps the last one.
     auto pixels = [&](float points) {
-        return static_cast<GLsizei>(std::lround(points * setup.contentScale));
+        return static_cast<GLsizei>(std::lround(points * setup_.contentScale));
     };
-    glViewport(0, 0, pixels(setup.windowPoints.width), pixels(setup.windowPoints.height));
-    glClearColor(setup.clearRed, setup.clearGreen, setup.clearBlue, setup.clearAlpha);
+    glViewport(0, 0, pixels(setup_.windowPoints.width), pixels(setup_.windowPoints.height));
+    glClearColor(setup_.clearRed, setup_.clearGreen, setup_.clearBlue, setup_.clearAlpha);
     GLStateCache::instance().writeAlpha(true);
     glClear(GL_COLOR_BUFFER_BIT);
 }
@@ -218,9 +224,36 @@ bool GLRenderer::overClearColour(const Quad* quads, std::size_t count) const {
     return true;
 }
 
+bool GLRenderer::sameAsLastFrame(std::uint64_t uploads) const {
+    auto sameSetup = [](const FrameSetup& a, const FrameSetup& b) {
+        return a.windowPoints == b.windowPoints && a.contentScale == b.contentScale && a.clearRed == b.clearRed &&
+               a.clearGreen == b.clearGreen && a.clearBlue == b.clearBlue && a.clearAlpha == b.clearAlpha;
+    };
+    auto sameRun = [](const Run& a, const DrawnRun& b) {
+        return a.texture.get() == b.texture && a.blend == b.blend && a.first == b.first && a.count == b.count;
+    };
+    return setup_.keepsLastFrame && haveDrawn_ && uploads == uploadsAtFrameEnd_ && sameSetup(setup_, drawnSetup_) &&
+           quads_.size() == drawnQuads_.size() && runs_.size() == drawnRuns_.size() &&
+           std::equal(runs_.begin(), runs_.end(), drawnRuns_.begin(), sameRun) &&
+           (quads_.empty() || std::memcmp(quads_.data(), drawnQuads_.data(), quads_.size() * sizeof(Quad)) == 0);
+}
+
 void GLRenderer::endFrame() {
-    flush();
     std::uint64_t uploads = Texture2D::uploadsSoFar();
+    lastDrawn_ = !sameAsLastFrame(uploads);
+    if (lastDrawn_) {
+        drawnSetup_ = setup_;
+        drawnQuads_ = quads_;
+        drawnRuns_.clear();
+        for (const Run& run : runs_) {
+            drawnRuns_.push_back({run.texture.get(), run.blend, run.first, run.count});
+        }
+        haveDrawn_ = true;
+        flush();
+    } else {
+        quads_.clear();
+        runs_.clear();
+    }
     stats_.textureUploads = uploads - uploadsAtFrameEnd_;
     uploadsAtFrameEnd_ = uploads;
     lastStats_ = stats_;
@@ -308,8 +341,13 @@ void GLRenderer::flush() {
     stats_.quads += quads_.size();
     stats_.runs += runs_.size();
     countFragments();
-    if (quads_.empty() || !ensureReady()) {
+    if (!ensureReady()) {
         quads_.clear();
+        runs_.clear();
+        return;
+    }
+    clearTarget();
+    if (quads_.empty()) {
         runs_.clear();
         return;
     }

@@ -42,8 +42,9 @@ public:
     void drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count) override;
     void endFrame() override;
 
-    /// Counts of the last finished frame.
+    /// Counts of the last finished frame (all 0 for one not drawn).
     const RenderStats& lastFrameStats() const { return lastStats_; }
+    bool lastFrameDrawn() const override { return lastDrawn_; }
 
     void dropGLObjects() override;
     void restoreGLObjects() override;
@@ -60,10 +61,14 @@ private:
     };
 
     bool ensureReady();
+    void clearTarget();
     void flush();
     /// Drops the quads wholly covered by a later opaque quad, joining the runs that then meet.
     void dropCoveredQuads();
     void countFragments();
+    /// Whether the queued frame draws exactly what the last drawn one did, with the same textures'
+    /// pixels, into a target that still holds it.
+    bool sameAsLastFrame(std::uint64_t uploads) const;
     /// Whether nothing queued lies under these quads, so they are drawn over the clear colour.
     bool overClearColour(const Quad* quads, std::size_t count) const;
     void drawRun(const Run& run);
@@ -75,6 +80,20 @@ private:
     std::vector<Run> keptRuns_;
     RenderStats stats_;
     RenderStats lastStats_;
+    bool lastDrawn_ = true;
+    /// What the last drawn frame drew; empty after a context loss.
+    FrameSetup drawnSetup_;
+    std::vector<Quad> drawnQuads_;
+    /// The runs, their textures by address only: holding them would keep them past their owners.
+    /// A texture made anew at an old address is no trap, since making it sends pixels to GL.
+    struct DrawnRun {
+        const Texture2D* texture;
+        BlendMode blend;
+        std::size_t first;
+        std::size_t count;
+    };
+    std::vector<DrawnRun> drawnRuns_;
+    bool haveDrawn_ = false;
 
     bool ready_ = false;
     bool buildFailed_ = false;

@@ -232,3 +232,31 @@ TEST_F(FrameCostTest, GlyphsCutByTheLabelsBoxStillDrawFromTheAtlasAsThePictureSh
     label->setString("34");
     EXPECT_EQ(differingPixels(step(1), drawn), 0u);
 }
+
+TEST_F(FrameCostTest, AFrameThatChangesNothingIsNotDrawnWhereTheTargetKeepsTheLastOne) {
+    setup.keepsLastFrame = true;
+    Quad quad = rectQuad(10, 10, 40, 40, 200);
+    auto draw = [&](Renderer& r) { r.drawQuads(nullptr, BlendMode::PremultipliedAlpha, &quad, 1); };
+    Image first = frame(draw);
+    EXPECT_TRUE(renderer->lastFrameDrawn());
+    Image again = frame(draw);
+    EXPECT_FALSE(renderer->lastFrameDrawn());
+    EXPECT_EQ(renderer->lastFrameStats().drawCalls, 0u);
+    EXPECT_EQ(differingPixels(again, first), 0u); // the target still shows it
+    quad.tr.x += 1;
+    frame(draw);
+    EXPECT_TRUE(renderer->lastFrameDrawn());
+    // New pixels in a texture drawn the same way make a new frame too.
+    Texture2D* texture = textureOf(opaquePixels());
+    auto textured = [&](Renderer& r) { r.drawQuads(texture, BlendMode::Opaque, &quad, 1); };
+    frame(textured);
+    frame(textured);
+    EXPECT_FALSE(renderer->lastFrameDrawn());
+    ASSERT_TRUE(texture->replaceSource([] { return std::optional<Image>(testPixels()); }));
+    frame(textured);
+    EXPECT_TRUE(renderer->lastFrameDrawn());
+    // A target that does not keep its frame gets every one.
+    setup.keepsLastFrame = false;
+    frame(textured);
+    EXPECT_TRUE(renderer->lastFrameDrawn());
+}
