@@ -17,6 +17,8 @@
 #include "kit/CommonFunction.h"
 #include "screens/TitleLayer.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kTag = "APP";
@@ -134,3 +136,5 @@ void GameLauncher::shutDown() {
     engine::AudioEngine::instance().setBackend(nullptr);
     engine::Application::setTargetPlatformOverride(std::nullopt);
 }
+
+} // namespace game
