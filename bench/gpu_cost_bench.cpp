@@ -38,6 +38,8 @@
 
 extern char** environ;
 
+using namespace game;
+
 namespace {
 
 constexpr int kWarmFrames = 120; ///< frames of a room replay before its steady play is counted

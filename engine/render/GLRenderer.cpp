@@ -187,6 +187,10 @@ void GLRenderer::clearTarget() {
     glViewport(0, 0, pixels(setup_.windowPoints.width), pixels(setup_.windowPoints.height));
     glClearColor(setup_.clearRed, setup_.clearGreen, setup_.clearBlue, setup_.clearAlpha);
     GLStateCache::instance().writeAlpha(true);
+    if (partial_) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scissor_[0], scissor_[1], scissor_[2], scissor_[3]);
+    }
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
@@ -224,7 +228,7 @@ bool GLRenderer::overClearColour(const Quad* quads, std::size_t count) const {
     return true;
 }
 
-bool GLRenderer::sameAsLastFrame(std::uint64_t uploads) const {
+bool GLRenderer::findChangedArea(std::uint64_t uploads, QuadBounds& changed) const {
     auto sameSetup = [](const FrameSetup& a, const FrameSetup& b) {
         return a.windowPoints == b.windowPoints && a.contentScale == b.contentScale && a.clearRed == b.clearRed &&
                a.clearGreen == b.clearGreen && a.clearBlue == b.clearBlue && a.clearAlpha == b.clearAlpha;
@@ -232,15 +236,40 @@ bool GLRenderer::sameAsLastFrame(std::uint64_t uploads) const {
     auto sameRun = [](const Run& a, const DrawnRun& b) {
         return a.texture.get() == b.texture && a.blend == b.blend && a.first == b.first && a.count == b.count;
     };
-    return setup_.keepsLastFrame && haveDrawn_ && uploads == uploadsAtFrameEnd_ && sameSetup(setup_, drawnSetup_) &&
-           quads_.size() == drawnQuads_.size() && runs_.size() == drawnRuns_.size() &&
-           std::equal(runs_.begin(), runs_.end(), drawnRuns_.begin(), sameRun) &&
-           (quads_.empty() || std::memcmp(quads_.data(), drawnQuads_.data(), quads_.size() * sizeof(Quad)) == 0);
+    // Anything but moved, recoloured or re-cut quads of the same runs, or new pixels in a
+    // texture, may change any pixel.
+    if (!setup_.keepsLastFrame || !haveDrawn_ || uploads != uploadsAtFrameEnd_ || !sameSetup(setup_, drawnSetup_) ||
+        quads_.size() != drawnQuads_.size() || runs_.size() != drawnRuns_.size() ||
+        !std::equal(runs_.begin(), runs_.end(), drawnRuns_.begin(), sameRun)) {
+        changed = wholeTarget();
+        return true;
+    }
+    bool any = false;
+    for (std::size_t i = 0; i < quads_.size(); ++i) {
+        if (std::memcmp(&quads_[i], &drawnQuads_[i], sizeof(Quad)) == 0) {
+            continue;
+        }
+        // A quad's pixels lie within its bounds: where it was and where it is now.
+        for (const QuadBounds& b : {boundsOf(quads_[i]), boundsOf(drawnQuads_[i])}) {
+            if (!any) {
+                changed = b;
+                any = true;
+            }
+            changed.left = std::min(changed.left, b.left), changed.right = std::max(changed.right, b.right);
+            changed.bottom = std::min(changed.bottom, b.bottom), changed.top = std::max(changed.top, b.top);
+        }
+    }
+    return any;
+}
+
+QuadBounds GLRenderer::wholeTarget() const {
+    return {0, 0, setup_.windowPoints.width, setup_.windowPoints.height};
 }
 
 void GLRenderer::endFrame() {
     std::uint64_t uploads = Texture2D::uploadsSoFar();
-    lastDrawn_ = !sameAsLastFrame(uploads);
+    QuadBounds changed;
+    lastDrawn_ = findChangedArea(uploads, changed);
     if (lastDrawn_) {
         drawnSetup_ = setup_;
         drawnQuads_ = quads_;
@@ -249,6 +278,7 @@ void GLRenderer::endFrame() {
             drawnRuns_.push_back({run.texture.get(), run.blend, run.first, run.count});
         }
         haveDrawn_ = true;
+        drawOnly(changed);
         flush();
     } else {
         quads_.clear();
@@ -258,6 +288,25 @@ void GLRenderer::endFrame() {
     uploadsAtFrameEnd_ = uploads;
     lastStats_ = stats_;
     stats_ = {};
+}
+
+void GLRenderer::drawOnly(const QuadBounds& changed) {
+    // The part to draw again in whole pixels, with one more round it for filtering; the rest of
+    // the target keeps the last frame. Past half the target, the whole is drawn.
+    float scale = setup_.contentScale;
+    int width = static_cast<int>(std::lround(setup_.windowPoints.width * scale));
+    int height = static_cast<int>(std::lround(setup_.windowPoints.height * scale));
+    int left = std::max(0, static_cast<int>(std::floor(changed.left * scale)) - 1);
+    int bottom = std::max(0, static_cast<int>(std::floor(changed.bottom * scale)) - 1);
+    int right = std::min(width, static_cast<int>(std::ceil(changed.right * scale)) + 1);
+    int top = std::min(height, static_cast<int>(std::ceil(changed.top * scale)) + 1);
+    partial_ = right > left && top > bottom &&
+               static_cast<double>(right - left) * (top - bottom) < 0.5 * static_cast<double>(width) * height;
+    drawArea_ = wholeTarget();
+    if (partial_) {
+        scissor_ = {left, bottom, right - left, top - bottom};
+        drawArea_ = {left / scale, bottom / scale, right / scale, top / scale};
+    }
 }
 
 void GLRenderer::use(Program& program) {
@@ -324,7 +373,7 @@ void GLRenderer::countFragments() {
     for (const Run& run : runs_) {
         double area = 0;
         for (std::size_t i = run.first; i < run.first + run.count; ++i) {
-            area += quadAreaWithin(quads_[i], setup_.windowPoints.width, setup_.windowPoints.height);
+            area += quadAreaWithin(quads_[i], drawArea_);
         }
         area *= pixelsPerPoint;
         stats_.fragments += area;
@@ -348,6 +397,9 @@ void GLRenderer::flush() {
     }
     clearTarget();
     if (quads_.empty()) {
+        if (partial_) {
+            glDisable(GL_SCISSOR_TEST);
+        }
         runs_.clear();
         return;
     }
@@ -361,6 +413,9 @@ void GLRenderer::flush() {
         drawRun(run);
     }
     GLStateCache::instance().writeAlpha(true); // what the view does with the frame writes all four channels
+    if (partial_) {
+        glDisable(GL_SCISSOR_TEST);
+    }
     quads_.clear();
     runs_.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -66,9 +67,12 @@ private:
     /// Drops the quads wholly covered by a later opaque quad, joining the runs that then meet.
     void dropCoveredQuads();
     void countFragments();
-    /// Whether the queued frame draws exactly what the last drawn one did, with the same textures'
-    /// pixels, into a target that still holds it.
-    bool sameAsLastFrame(std::uint64_t uploads) const;
+    /// Where the queued frame differs from the last one drawn, into a target that still holds
+    /// that one; false when it draws exactly the same, with the same textures' pixels.
+    bool findChangedArea(std::uint64_t uploads, QuadBounds& changed) const;
+    QuadBounds wholeTarget() const;
+    /// Draws the frame only where it changed, when that is under half the target.
+    void drawOnly(const QuadBounds& changed);
     /// Whether nothing queued lies under these quads, so they are drawn over the clear colour.
     bool overClearColour(const Quad* quads, std::size_t count) const;
     void drawRun(const Run& run);
@@ -94,6 +98,9 @@ private:
     };
     std::vector<DrawnRun> drawnRuns_;
     bool haveDrawn_ = false;
+    bool partial_ = false;      ///< this frame is drawn only within the scissor
+    std::array<int, 4> scissor_{}; ///< x, y, width, height in pixels
+    QuadBounds drawArea_;       ///< where this frame is drawn, in points
 
     bool ready_ = false;
     bool buildFailed_ = false;

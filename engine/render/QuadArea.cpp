@@ -37,15 +37,15 @@ int clipEdge(const Vertex* in, int count, Vertex* out, int axis, float limit, bo
 
 } // namespace
 
-float quadAreaWithin(const Quad& quad, float width, float height) {
+float quadAreaWithin(const Quad& quad, const QuadBounds& area) {
     // Corners in order round the quad: bottom-left, bottom-right, top-right, top-left.
     Vertex polygon[8] = {{quad.bl.x, quad.bl.y}, {quad.br.x, quad.br.y}, {quad.tr.x, quad.tr.y}, {quad.tl.x, quad.tl.y}};
     Vertex scratch[8];
     int n = 4;
-    n = clipEdge(polygon, n, scratch, 0, 0, false);
-    n = clipEdge(scratch, n, polygon, 0, width, true);
-    n = clipEdge(polygon, n, scratch, 1, 0, false);
-    n = clipEdge(scratch, n, polygon, 1, height, true);
+    n = clipEdge(polygon, n, scratch, 0, area.left, false);
+    n = clipEdge(scratch, n, polygon, 0, area.right, true);
+    n = clipEdge(polygon, n, scratch, 1, area.bottom, false);
+    n = clipEdge(scratch, n, polygon, 1, area.top, true);
     float twice = 0;
     for (int i = 0; i < n; ++i) {
         const Vertex& a = polygon[i];

@@ -243,9 +243,21 @@ TEST_F(FrameCostTest, AFrameThatChangesNothingIsNotDrawnWhereTheTargetKeepsTheLa
     EXPECT_FALSE(renderer->lastFrameDrawn());
     EXPECT_EQ(renderer->lastFrameStats().drawCalls, 0u);
     EXPECT_EQ(differingPixels(again, first), 0u); // the target still shows it
-    quad.tr.x += 1;
-    frame(draw);
+    // One small quad moved among others: only round it is drawn again, to the same picture.
+    Quad big = rectQuad(0, 0, 160, 160, 90);
+    auto scene = [&](Renderer& r) {
+        r.drawQuads(nullptr, BlendMode::PremultipliedAlpha, &big, 1);
+        r.drawQuads(nullptr, BlendMode::PremultipliedAlpha, &quad, 1);
+    };
+    frame(scene);
+    quad.tr.x += 1.5f;
+    quad.br.y += 0.25f;
+    Image part = frame(scene);
     EXPECT_TRUE(renderer->lastFrameDrawn());
+    EXPECT_LT(renderer->lastFrameStats().fragments, 0.2 * 160 * 160);
+    setup.keepsLastFrame = false;
+    EXPECT_EQ(differingPixels(frame(scene), part), 0u);
+    setup.keepsLastFrame = true;
     // New pixels in a texture drawn the same way make a new frame too.
     Texture2D* texture = textureOf(opaquePixels());
     auto textured = [&](Renderer& r) { r.drawQuads(texture, BlendMode::Opaque, &quad, 1); };
