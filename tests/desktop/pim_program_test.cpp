@@ -49,7 +49,8 @@ protected:
     Finished pim(std::vector<std::string> args, std::vector<std::string> environment = {}) {
         args.insert(args.begin(), {PIM_PLAYER_BINARY, "--data-dir", path("data")});
         environment.push_back("SDL_AUDIODRIVER=dummy");
-        return runProgram(args, environment, path("output.txt"));
+        // In the test's own directory: the shots an input script names by relative paths land there.
+        return runProgram(args, environment, path("output.txt"), dir.path());
     }
 
     /// Where the showcase says its buttons are ("SHOWCASE: button N at X Y").
@@ -211,7 +212,7 @@ TEST_F(PimProgramTest, BadCommandLinesAndScriptsStopWithAReason) {
 TEST_F(PimProgramTest, AssetsFolderReadsTheSameRelativeOrAbsolute) {
     namespace fs = std::filesystem;
     fs::path assets = fs::path(PIM_SOURCE_DIR) / "assets";
-    std::string relative = fs::relative(assets, fs::current_path()).string();
+    std::string relative = fs::relative(assets, dir.path()).string(); // the player runs there
     ASSERT_NE(relative.front(), '/');
     std::vector<std::uint8_t> first;
     for (const std::string& root : {assets.string(), relative, "./" + relative, relative + "/"}) {
