@@ -7,10 +7,6 @@
 // here, on threads of its own).
 //
 //   build/release/bench/gpu_cost_bench [rooms, e.g. 15 or 1-15] [--device NAME]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <ctime>
 #include <cstdio>
@@ -23,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "app/GameApplication.h"
 #include "desktop/DesktopHostBridge.h"
 #include "desktop/Player.h"
@@ -35,8 +32,6 @@
 #include "engine/scene/Scene.h"
 #include "play/HelloWorld.h"
 #include "screens/ClearLayer.h"
-
-extern char** environ;
 
 using namespace game;
 
@@ -184,49 +179,9 @@ int runChild(const std::string& replay, const std::string& device, std::optional
 // --- The parent ----------------------------------------------------------------------------------
 
 std::map<std::string, double> spawn(std::vector<std::string> argv) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        std::perror("pipe");
-        std::exit(1);
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> raw;
-    for (std::string& arg : argv) {
-        raw.push_back(arg.data());
-    }
-    raw.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) != 0) {
-        std::perror("posix_spawn");
-        std::exit(1);
-    }
-    close(fds[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) {
-        output.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "the replay %s failed (status %d)\n", argv[3].c_str(), status);
-        std::exit(1);
-    }
     std::map<std::string, double> values;
-    std::size_t at = 0;
-    while (at < output.size()) {
-        std::size_t end = output.find('\n', at);
-        std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? output.size() : end + 1;
-        if (std::size_t space = line.find(' '); space != std::string::npos) {
-            values[line.substr(0, space)] = std::atof(line.c_str() + space + 1);
-        }
+    for (const auto& [key, all] : runChildProcess(std::move(argv)).values) {
+        values[key] = all.back();
     }
     return values;
 }
