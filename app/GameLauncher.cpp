@@ -75,6 +75,7 @@ bool GameLauncher::launch(engine::GLView& view, const LaunchSettings& settings) 
         seedRandomNumbers(*settings.seed);
     }
     engine::Application::setTargetPlatformOverride(settings.platform);
+    engine::Application::setTiltByKeys(settings.tiltByKeys);
     openAudio();
 
     view_ = &view;
@@ -135,6 +136,7 @@ void GameLauncher::shutDown() {
     view_ = nullptr;
     engine::AudioEngine::instance().setBackend(nullptr);
     engine::Application::setTargetPlatformOverride(std::nullopt);
+    engine::Application::setTiltByKeys(false);
 }
 
 } // namespace game

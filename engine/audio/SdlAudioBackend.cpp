@@ -139,6 +139,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
     }
     backend->format_ = {obtained.freq, obtained.channels};
     backend->mix_.channels = obtained.channels;
+    backend->mix_.rate = obtained.freq;
     backend->periodSeconds_ = static_cast<double>(obtained.samples) / obtained.freq;
     SDL_PauseAudioDevice(backend->device_, 0);
     return backend;
