@@ -21,8 +21,14 @@ namespace {
 
 constexpr const char* kTag = "APP";
 
-void openAudio() {
-    if (auto output = engine::SdlAudioBackend::open()) {
+void openAudio(const LaunchSettings& settings) {
+    std::unique_ptr<engine::AudioBackend> output;
+    if (settings.openAudio) {
+        output = settings.openAudio();
+    } else {
+        output = engine::SdlAudioBackend::open();
+    }
+    if (output) {
         engine::AudioEngine::instance().setBackend(std::move(output));
     } else {
         engine::log(engine::LogPriority::Warn, kTag, "no sound output; playing silently");
@@ -73,7 +79,7 @@ bool GameLauncher::launch(engine::GLView& view, const LaunchSettings& settings) 
         seedRandomNumbers(*settings.seed);
     }
     engine::Application::setTargetPlatformOverride(settings.platform);
-    openAudio();
+    openAudio(settings);
 
     view_ = &view;
     engine::setSharedGLView(view_);
