@@ -8,10 +8,14 @@
 #include "engine/director/Transition.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/storage/PlistReader.h"
 #include "play/HelloWorld.h"
 #include "save/PrivateUserDefault.h"
 #include "screens/ClearLayer.h"
 #include "screens/TitleLayer.h"
+#include "stage/definition/StageDefinition.h"
+
+namespace game {
 
 namespace {
 
@@ -77,6 +81,12 @@ bool GameApplication::firstScreenAssetsLoad() {
     for (const char* sheet : kSharedSheets) {
         load(sheet, engine::TextureLoading::WhenWanted);
     }
+    // Every run is built from the stage file: without it no room could be played.
+    std::string stageProblem;
+    if (!engine::PlistReader::dictionaryWithAsset(stagedef::kStageFileName, &stageProblem)) {
+        engine::log(engine::LogPriority::Error, "APP", "%s: %s", stagedef::kStageFileName, stageProblem.c_str());
+        missing += (missing.empty() ? "" : ", ") + std::string(stagedef::kStageFileName);
+    }
     if (missing.empty()) {
         return true;
     }
@@ -136,3 +146,5 @@ void GameApplication::showResult(_GameMode mode, float seconds, bool cleared) {
 }
 
 void GameApplication::prepareResult() { ClearLayer::loadSheetAhead(); }
+
+} // namespace game

@@ -1,3 +1,4 @@
+// GameApplication: the game's application object, which launches it and changes its screens.
 #pragma once
 
 #include "engine/director/Application.h"
@@ -6,6 +7,8 @@
 namespace engine {
 class Scene;
 }
+
+namespace game {
 
 /// The game's application object: created once by the first surface, it launches the game,
 /// pauses and resumes it around background and foreground, and changes from one screen to the next
@@ -37,3 +40,5 @@ private:
     /// assets folder) when any of them cannot be loaded.
     static bool firstScreenAssetsLoad();
 };
+
+} // namespace game

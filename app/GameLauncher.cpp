@@ -17,6 +17,8 @@
 #include "kit/CommonFunction.h"
 #include "screens/TitleLayer.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kTag = "APP";
@@ -140,3 +142,5 @@ void GameLauncher::shutDown() {
     engine::AudioEngine::instance().setBackend(nullptr);
     engine::Application::setTargetPlatformOverride(std::nullopt);
 }
+
+} // namespace game

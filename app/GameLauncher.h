@@ -1,3 +1,4 @@
+// GameLauncher: the one start-up of the game, for every host.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,8 @@ class AudioBackend;
 class GLView;
 class Renderer;
 } // namespace engine
+
+namespace game {
 
 /// Posted when the game comes back with a surface made again (its GL objects rebuilt).
 inline constexpr const char* kEventComeToForeground = "event_come_to_foreground";
@@ -86,3 +89,5 @@ private:
     std::unique_ptr<engine::Renderer> renderer_;
     std::unique_ptr<engine::Application> application_;
 };
+
+} // namespace game

@@ -19,6 +19,9 @@
 #include "engine/platform/jni/HostGLView.h"
 #include "engine/platform/jni/JavaVM.h"
 
+// The natives are the host contract, outside the game's namespace; they drive the game.
+using namespace game;
+
 namespace {
 
 constexpr int kKeyBack = 4;

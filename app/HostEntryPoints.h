@@ -1,3 +1,4 @@
+// The JNI natives of the host's renderer class.
 #pragma once
 
 // The natives of the host's renderer class, as libpim.so exports them. The class path is a build

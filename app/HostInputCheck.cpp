@@ -8,6 +8,8 @@
 
 #include "engine/base/Log.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kTag = "HOST";
@@ -111,3 +113,5 @@ bool HostInputCheck::path(const char* what, const std::optional<std::string>& pa
     }
     return true;
 }
+
+} // namespace game

@@ -1,3 +1,4 @@
+// What a host hands in, checked before it reaches the game.
 #pragma once
 
 // What a host hands in through the natives, checked before any of it reaches the game: a sample,
@@ -11,6 +12,8 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/director/Acceleration.h"
+
+namespace game {
 
 class HostInputCheck {
 public:
@@ -60,3 +63,5 @@ private:
 
     std::bitset<static_cast<std::size_t>(Fault::Count)> noted_;
 };
+
+} // namespace game

@@ -41,6 +41,8 @@
 #include "play/HelloWorld.h"
 #include "screens/TitleLayer.h"
 
+using namespace game;
+
 extern char** environ;
 
 namespace {

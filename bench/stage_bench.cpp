@@ -22,6 +22,8 @@
 #include "stage/PlayerSprite.h"
 #include "stage/StageLayer.h"
 
+using namespace game;
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60;

@@ -16,6 +16,8 @@
 
 namespace pim {
 
+using namespace game;
+
 namespace {
 
 constexpr long kResultFrames = 180; ///< how long the result screen is shown before the run ends

@@ -12,13 +12,13 @@ namespace {
 
 constexpr const char* kTag = "NativeInterface";
 
-std::string describe(const HostArgument& argument) {
+std::string describe(const game::HostArgument& argument) {
     switch (argument.kind) {
-    case HostArgument::Kind::None:
+    case game::HostArgument::Kind::None:
         return {};
-    case HostArgument::Kind::Integer:
+    case game::HostArgument::Kind::Integer:
         return std::to_string(argument.integer);
-    case HostArgument::Kind::Text:
+    case game::HostArgument::Kind::Text:
         return argument.text ? argument.text : "";
     }
     return {};
@@ -26,7 +26,7 @@ std::string describe(const HostArgument& argument) {
 
 } // namespace
 
-void DesktopHostBridge::request(const char* method, const char*, const HostArgument& argument) {
+void DesktopHostBridge::request(const char* method, const char*, const game::HostArgument& argument) {
     std::string args = describe(argument);
     engine::writeHostLogLine(method, args);
     if (std::strcmp(method, "launchUrl") == 0) {

@@ -12,13 +12,16 @@
 #include "desktop/RoomSandboxApplication.h"
 #include "desktop/ShowcaseApplication.h"
 #include "engine/base/Log.h"
+#include "engine/base/String.h"
 #include "engine/director/Director.h"
+#include "engine/director/NotificationCenter.h"
 #include "engine/platform/desktop/HostLog.h"
 #include "engine/platform/desktop/SdlInput.h"
 #include "engine/platform/desktop/SdlWindowView.h"
 #include "engine/platform/headless/HeadlessGLView.h"
 #include "engine/scene/StateHash.h"
 #include "engine/storage/UserDefault.h"
+#include "play/GameLayer.h"
 
 #ifndef PIM_ASSETS_DIR
 #define PIM_ASSETS_DIR "assets"
@@ -37,6 +40,8 @@
 #endif
 
 namespace pim {
+
+using namespace game;
 
 namespace {
 
@@ -103,8 +108,19 @@ int Player::run(const LaunchSettings& settings, Ending ending) {
     if (recorder_.isOpen() && !recorder_.finish(frame_ - 1, engine::hashRunningScene())) {
         failed_ = true;
     }
+    bool nothingCompared = false;
     if (replaying() && !failed_ && !diverged_) {
-        std::printf("pim: %s: %ld frames replayed, every state as recorded\n", options_.input.c_str(), frame_);
+        nothingCompared = statesCompared_ == 0;
+        if (nothingCompared) {
+            std::fprintf(stderr, "pim: %s: %ld frames replayed, but no state was compared (no hash line came)\n",
+                         options_.input.c_str(), frame_);
+        } else {
+            std::printf("pim: %s: %ld frames replayed, every state as recorded\n", options_.input.c_str(), frame_);
+        }
+    }
+    if (unbuiltRoom_ != 0) {
+        std::fprintf(stderr, "pim: room %d could not be built (see the log), so the run ended as lost\n",
+                     unbuiltRoom_);
     }
     if (!options_.shots.empty() && !failed_) {
         std::printf("pim: the pictures of this run are in %s\n", options_.shots.c_str());
@@ -114,7 +130,7 @@ int Player::run(const LaunchSettings& settings, Ending ending) {
     } else {
         tearDown();
     }
-    return failed_ ? 1 : diverged_ ? 3 : 0;
+    return failed_ || unbuiltRoom_ != 0 ? 1 : diverged_ ? 3 : nothingCompared ? 2 : 0;
 }
 
 void Player::reportScriptWarnings() const {
@@ -214,6 +230,12 @@ int Player::setUp(const LaunchSettings& settings) {
         // No sound card is wanted for a headless run; the mixer still decodes and mixes.
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
+    engine::NotificationCenter::instance().addObserver(this, GameLayer::kRoomNotBuiltNotification,
+                                                       [this](engine::Ref* room) {
+                                                           if (auto* number = dynamic_cast<engine::String*>(room)) {
+                                                               unbuiltRoom_ = number->intValue();
+                                                           }
+                                                       });
     GameLauncher::prefetchFirstScreen(settings);
     if (!openView() || !launcher_.launch(*view_, settings)) {
         return 1;
@@ -249,6 +271,7 @@ bool Player::openView() {
 }
 
 void Player::tearDown() {
+    engine::NotificationCenter::instance().removeAllObservers(this);
     launcher_.shutDown();
     if (gamepad_) {
         SDL_GameControllerClose(gamepad_);
@@ -398,6 +421,7 @@ void Player::applyScriptEvent(const engine::ScriptEvent& event) {
 
 void Player::checkState(const engine::ScriptEvent& event) {
     std::uint64_t hash = engine::hashRunningScene();
+    ++statesCompared_;
     if (hash == event.hash) {
         lastMatchedFrame_ = event.frame;
         return;

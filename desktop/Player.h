@@ -22,7 +22,7 @@ namespace pim {
 
 /// How the game starts for these options: the paths, the device's platform, the seed, and what
 /// runs first (--showcase: the engine showcase).
-LaunchSettings launchSettingsFor(const PlayerOptions& options);
+game::LaunchSettings launchSettingsFor(const PlayerOptions& options);
 
 /// The desktop host: it owns the view (a window or a headless context), feeds the director one
 /// 1/60 s frame at a time with the mouse as the finger, the keyboard or gamepad as the tilt and the
@@ -48,19 +48,19 @@ public:
     /// status: 0 done, 1 the player or the game could not run (or its values could not be saved),
     /// 2 unusable input (script, files), 3 the state differed from a state hash of the script (the
     /// run went otherwise than recorded).
-    int run(const LaunchSettings& settings, Ending ending = Ending::GiveBack);
+    int run(const game::LaunchSettings& settings, Ending ending = Ending::GiveBack);
 
 private:
     enum class TouchPhase { Begin, Move, End, Cancel };
 
-    int setUp(const LaunchSettings& settings);
+    int setUp(const game::LaunchSettings& settings);
     void tearDown();
     /// What Ending::ProcessEnds does instead of tearDown().
     void endForProcessEnd();
     /// Says on stderr what of the script looks wrong or will not run.
     void reportScriptWarnings() const;
     /// Opens the saved data; false (said on stderr) when another player owns the directory.
-    bool openStore(const GamePaths& paths);
+    bool openStore(const game::GamePaths& paths);
     /// Closes the saved data; values that could not be saved make the run fail. A data directory
     /// made for the run is removed.
     void closeStore();
@@ -100,7 +100,7 @@ private:
     engine::SdlWindowView* window_ = nullptr; ///< the view, when it is a window
     _SDL_GameController* gamepad_ = nullptr;
     bool gamepads_ = false; ///< the gamepad subsystem is up
-    GameLauncher launcher_;
+    game::GameLauncher launcher_;
     ReplayRecorder recorder_;
     std::unique_ptr<Autopilot> autopilot_;
 
@@ -113,6 +113,8 @@ private:
     bool failed_ = false;
     bool diverged_ = false;
     long lastMatchedFrame_ = -1;
+    long statesCompared_ = 0;
+    int unbuiltRoom_ = 0; ///< a room of the run that could not be built (0: none)
     double paceStart_ = 0;
     long paceFrames_ = 0;
 };

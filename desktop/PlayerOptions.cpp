@@ -1,5 +1,6 @@
 #include "desktop/PlayerOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -194,6 +195,12 @@ std::string resolveReplayOptions(PlayerOptions& options) {
     if (options.seed && *options.seed != *header.seed) {
         return options.replay + " was recorded with the seed " + std::to_string(*header.seed) + ", not " +
                std::to_string(*options.seed);
+    }
+    const auto& events = script.events();
+    if (std::none_of(events.begin(), events.end(),
+                     [](const engine::ScriptEvent& event) { return event.kind == engine::ScriptEvent::Kind::Check; })) {
+        return options.replay + ": holds no state hash (\"FRAME hash HEX\" lines), so nothing of the run could be "
+                                "compared with the recording";
     }
     const std::optional<int> room = startRoom(header.start);
     if (!room) {

@@ -4,6 +4,8 @@
 
 namespace pim {
 
+using namespace game;
+
 engine::Scene* RoomSandboxApplication::createFirstScene() {
     return HelloWorld::sceneWithStartStage(GameModeNormal, stageId_);
 }

@@ -1,3 +1,4 @@
+// CommonFunction: the kit of the rooms and screens: sound, screen scale, clock, animations, random numbers.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -10,6 +11,8 @@ class MenuItemSprite;
 class Node;
 class String;
 } // namespace engine
+
+namespace game {
 
 /// Shared services of every screen and game object: sound that honours the sound setting, the
 /// screen-scale factors, the score clock, frame animations, the release date, random numbers, angles.
@@ -74,3 +77,5 @@ public:
     /// The direction from one point to another in degrees, clockwise from the positive x axis.
     static float getAngle(engine::Point from, engine::Point to);
 };
+
+} // namespace game

@@ -12,6 +12,8 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "kit/CommonFunction.h"
 
+namespace game {
+
 namespace {
 
 engine::Animate* animateFrames(engine::Array* frames, float delay) {
@@ -69,3 +71,5 @@ void CommonFunction::setNodeFrameName(engine::MenuItemSprite* menuItem, const ch
     setNodeFrameName(menuItem->getSelectedImage(), frameName);
     setNodeFrameName(menuItem->getDisabledImage(), frameName);
 }
+
+} // namespace game

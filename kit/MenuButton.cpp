@@ -4,6 +4,8 @@
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
 
+namespace game {
+
 engine::MenuItemSprite* createButton(const char* frameName, float scale, engine::MenuHandler handler) {
     engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(frameName);
     engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(frameName);
@@ -26,3 +28,5 @@ engine::Menu* createMenuAt(engine::MenuItem* item, engine::Point centre) {
 engine::Size boundingSize(const engine::Node* node) {
     return node ? node->boundingBox().size : engine::Size();
 }
+
+} // namespace game

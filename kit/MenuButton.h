@@ -1,3 +1,4 @@
+// The game's buttons and the one-item menus that hold them.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -7,6 +8,8 @@ namespace engine {
 class Menu;
 class MenuItemSprite;
 } // namespace engine
+
+namespace game {
 
 /// A button as every screen makes them: a menu item of two sprites of one frame, the one shown
 /// while pressed tinted (166, 166, 166), scaled by `scale`. Autoreleased; null (logged by the frame
@@ -19,3 +22,5 @@ engine::Menu* createMenuAt(engine::MenuItem* item, engine::Point centre);
 
 /// The width and height of a node's bounding box (zero for null).
 engine::Size boundingSize(const engine::Node* node);
+
+} // namespace game

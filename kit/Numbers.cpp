@@ -9,6 +9,8 @@
 #include "engine/base/Numbers.h"
 #include "kit/CommonFunction.h"
 
+namespace game {
+
 namespace {
 
 bool gRandomSeeded = false;
@@ -50,3 +52,5 @@ float CommonFunction::getAngle(engine::Point from, engine::Point to) {
     }
     return angle;
 }
+
+} // namespace game

@@ -1,6 +1,9 @@
+// ScreenFlow: the one way from a screen to the next.
 #pragma once
 
 #include "save/GameMode.h"
+
+namespace game {
 
 /// Where the game goes from one screen to the next: the title, a run (new or continued) or the
 /// result of a run. The screens ask it and never make one another's scenes; the start-up implements
@@ -24,3 +27,5 @@ public:
 protected:
     ~ScreenFlow() = default;
 };
+
+} // namespace game

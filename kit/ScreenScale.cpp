@@ -6,6 +6,8 @@
 #include "engine/director/Director.h"
 #include "kit/CommonFunction.h"
 
+namespace game {
+
 namespace {
 
 bool isIPhone() {
@@ -74,3 +76,5 @@ engine::TargetPlatform CommonFunction::getTargetPlatform() {
     engine::Application* application = engine::Application::instance();
     return application ? application->getTargetPlatform() : engine::TargetPlatform::Linux;
 }
+
+} // namespace game

@@ -5,6 +5,8 @@
 #include "kit/CommonFunction.h"
 #include "save/PrivateUserDefault.h"
 
+namespace game {
+
 unsigned CommonFunction::myEffectPlayWithFile(const char* path) {
     return myEffectPlayWithFile(path, false);
 }
@@ -45,3 +47,5 @@ void CommonFunction::stopBackPlayMusic() {
 void CommonFunction::stopAllMyEffects() {
     engine::AudioEngine::instance().stopAllEffects();
 }
+
+} // namespace game

@@ -6,6 +6,8 @@
 #include "engine/base/String.h"
 #include "kit/CommonFunction.h"
 
+namespace game {
+
 engine::String* CommonFunction::getFormatTimerString(float seconds) {
     int whole = engine::truncateToInt32(seconds);
     int scaled = engine::truncateToInt32(seconds * 100.0f);
@@ -21,3 +23,5 @@ int CommonFunction::getEntryReleaseDate() {
     date.tm_isdst = -1; // the C library decides whether daylight saving applies
     return static_cast<int>(std::mktime(&date));
 }
+
+} // namespace game

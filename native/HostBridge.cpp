@@ -4,6 +4,8 @@
 #include "engine/platform/jni/JavaVM.h"
 #include "native/JniHostBridge.h"
 
+namespace game {
+
 namespace {
 
 HostBridge* gDesktopBridge = nullptr;
@@ -28,3 +30,5 @@ HostBridge& currentHostBridge() {
     }
     return gDesktopBridge ? *gDesktopBridge : static_cast<HostBridge&>(noBridge);
 }
+
+} // namespace game

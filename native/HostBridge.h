@@ -1,6 +1,9 @@
+// HostBridge: where the game's requests to the host go (JNI, a desktop host or nowhere).
 #pragma once
 
 #include <string>
+
+namespace game {
 
 /// The one argument a host request carries, if any.
 struct HostArgument {
@@ -29,3 +32,5 @@ void setDesktopHostBridge(HostBridge* bridge);
 /// The bridge that serves now: JNI when a JVM loaded the library, else the desktop bridge, else one
 /// that logs and drops every request.
 HostBridge& currentHostBridge();
+
+} // namespace game

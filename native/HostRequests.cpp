@@ -4,8 +4,10 @@
 
 namespace {
 
+using game::HostArgument;
+
 void send(const char* method, const char* signature, const HostArgument& argument = HostArgument::none()) {
-    currentHostBridge().request(method, signature, argument);
+    game::currentHostBridge().request(method, signature, argument);
 }
 
 constexpr const char* kNoArguments = "()V";

@@ -1,3 +1,4 @@
+// The host contract's C request functions, one per host method.
 #pragma once
 
 // One function per host method, each named after the method with the ending JNI. They find the

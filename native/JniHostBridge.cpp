@@ -4,6 +4,8 @@
 #include "engine/platform/jni/JavaVM.h"
 #include "native/Settings.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kTag = "NativeInterface";
@@ -96,3 +98,5 @@ void JniHostBridge::request(const char* method, const char* signature, const Hos
     }
     env->DeleteLocalRef(info.classID);
 }
+
+} // namespace game

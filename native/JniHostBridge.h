@@ -1,3 +1,4 @@
+// JniHostBridge: the requests to the host as calls of its activity's static methods through JNI.
 #pragma once
 
 #include <jni.h>
@@ -5,6 +6,8 @@
 #include <string>
 
 #include "native/HostBridge.h"
+
+namespace game {
 
 /// The result of finding a host method; lives on the stack of one call.
 struct HostMethodInfo {
@@ -30,3 +33,5 @@ class JniHostBridge : public HostBridge {
 public:
     void request(const char* method, const char* signature, const HostArgument& argument) override;
 };
+
+} // namespace game

@@ -3,6 +3,8 @@
 #include "native/HostRequests.h"
 #include "save/GameRecords.h"
 
+namespace game {
+
 namespace {
 
 // One step of the rotation: 0-3 of every five go to the first network, 4 to the second; a negative
@@ -42,3 +44,5 @@ void NativeInterface::leaderBoard() { rankingLeaderBoardJNI(); }
 void NativeInterface::reportScoreAndroid(int score) { rankingReportScoreJNI(score); }
 void NativeInterface::showGREEAdsNonIncentive() { showGREEAdsNonIncentiveJNI(); }
 void NativeInterface::showReviewPopup() {}
+
+} // namespace game

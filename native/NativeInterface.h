@@ -1,4 +1,7 @@
+// NativeInterface: every request from the game to the host application.
 #pragma once
+
+namespace game {
 
 /// Every request from the game to the host application. None returns anything to the game.
 class NativeInterface {
@@ -30,3 +33,5 @@ public:
     /// Does nothing on this platform.
     static void showReviewPopup();
 };
+
+} // namespace game

@@ -9,7 +9,9 @@
 #include "engine/base/Array.h"
 #include "engine/base/Log.h"
 #include "engine/director/Acceleration.h"
+#include "engine/base/String.h"
 #include "engine/director/Director.h"
+#include "engine/director/NotificationCenter.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "kit/CommonFunction.h"
@@ -17,6 +19,8 @@
 #include "play/RunScreen.h"
 #include "save/GameRecords.h"
 #include "stage/StageLayer.h"
+
+namespace game {
 
 namespace {
 
@@ -107,6 +111,8 @@ void GameLayer::stackStage(StageLayer* room) {
 
 void GameLayer::endWithoutRoom(int id) {
     engine::log(engine::LogPriority::Error, kLogTag, "room %d cannot be built; the run ends as lost", id);
+    engine::NotificationCenter::instance().postNotification(kRoomNotBuiltNotification,
+                                                            engine::String::createWithFormat("%d", id));
 }
 
 void GameLayer::switchAccelerometer(bool on) {
@@ -267,3 +273,5 @@ void GameLayer::gameComplete() {
 void GameLayer::touchStatusDidChanged(_TouchStatus /*status*/) {}
 
 engine::Layer* GameLayer::getInputLayer() const { return dynamic_cast<engine::Layer*>(getChildByTag(kInputLayerTag)); }
+
+} // namespace game

@@ -1,3 +1,4 @@
+// GameLayer: the tower of rooms of one run (the stage sequencer).
 #pragma once
 
 #include "engine/scene/Layer.h"
@@ -7,6 +8,8 @@
 namespace engine {
 class Array;
 }
+
+namespace game {
 
 class StageLayer;
 
@@ -22,6 +25,9 @@ public:
     static constexpr int kStartSpriteTag = 100001;
     static constexpr int kEndingOverlayZ = 100002;
     static constexpr int kCongratulationZ = 100003;
+    /// Posted when a room of the run cannot be built (the run ends as lost); its object is an
+    /// engine::String holding the room's number.
+    static constexpr const char* kRoomNotBuiltNotification = "pim_room_not_built";
 
     /// The tower of a new run (room 1) or of the saved run continued, autoreleased; null when the
     /// layer cannot be made.
@@ -78,3 +84,5 @@ private:
     float elapsedTime = 0;
     bool isGameRunning = false;
 };
+
+} // namespace game

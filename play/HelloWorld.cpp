@@ -27,6 +27,8 @@
 #include "save/GameRecords.h"
 #include "save/PrivateUserDefault.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kSecondsUnit = "秒";
@@ -452,3 +454,5 @@ engine::String* HelloWorld::getResourceName(_GameMode mode, const char* base) {
 engine::String* HelloWorld::getResourceName(const char* base) {
     return getResourceName(getGameMode(), base);
 }
+
+} // namespace game

@@ -1,3 +1,4 @@
+// HelloWorld: the run screen, on which a run is played.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,8 @@ namespace engine {
 class Menu;
 class Scene;
 } // namespace engine
+
+namespace game {
 
 class GameLayer;
 
@@ -124,3 +127,5 @@ private:
 
     static HelloWorld* sharedInstance;
 };
+
+} // namespace game

@@ -3,6 +3,8 @@
 #include "engine/director/Director.h"
 #include "play/RunScreen.h"
 
+namespace game {
+
 InputLayer* InputLayer::create() {
     return engine::createAutoreleased<InputLayer>(&InputLayer::init);
 }
@@ -59,3 +61,5 @@ void InputLayer::sendTouchStatus() {
         receiver->touchStatusDidChanged(touchStatus);
     }
 }
+
+} // namespace game

@@ -1,8 +1,11 @@
+// InputLayer: the touches of a run.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/scene/GestureLayer.h"
+
+namespace game {
 
 /// The half of the window in which the last classified touch of a run began.
 enum _TouchStatus : std::int32_t {
@@ -43,3 +46,5 @@ public:
 private:
     _TouchStatus touchStatus = TouchStatusNone;
 };
+
+} // namespace game

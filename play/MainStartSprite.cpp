@@ -5,6 +5,8 @@
 #include "engine/actions/Speed.h"
 #include "kit/CommonFunction.h"
 
+namespace game {
+
 MainStartSprite* MainStartSprite::create() {
     return engine::createAutoreleased<MainStartSprite>(&MainStartSprite::init);
 }
@@ -21,3 +23,5 @@ void MainStartSprite::startAction() {
     runAction(engine::Speed::create(
         engine::RepeatForever::create(CommonFunction::createFrameAnimate("main_start_%d.png", 1, 2, 0.8f)), 1.0f));
 }
+
+} // namespace game

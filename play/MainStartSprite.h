@@ -1,6 +1,9 @@
+// MainStartSprite: the prompt to tilt the device.
 #pragma once
 
 #include "engine/scene/Sprite.h"
+
+namespace game {
 
 /// The prompt to tilt the device: two frames, 0.8 s each, until the tower removes it.
 class MainStartSprite : public engine::Sprite {
@@ -13,3 +16,5 @@ public:
     /// Starts the endless two-frame animation.
     void startAction();
 };
+
+} // namespace game

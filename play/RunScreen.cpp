@@ -2,6 +2,8 @@
 
 #include "engine/scene/Node.h"
 
+namespace game {
+
 RunScreen* RunScreen::of(engine::Node* node) {
     for (; node; node = node->getParent()) {
         if (auto* screen = dynamic_cast<RunScreen*>(node)) {
@@ -10,3 +12,5 @@ RunScreen* RunScreen::of(engine::Node* node) {
     }
     return nullptr;
 }
+
+} // namespace game

@@ -1,3 +1,4 @@
+// RunScreen: what the tower, the touch input and the start-up ask of the run screen.
 #pragma once
 
 #include <optional>
@@ -7,6 +8,8 @@
 namespace engine {
 class Node;
 }
+
+namespace game {
 
 /// What the tower of rooms, the touch input and the start-up ask of the screen on which a run is
 /// played: its time and room counter, the start and the end of the run, and the pause. The tower and
@@ -38,3 +41,5 @@ public:
 protected:
     ~RunScreen() = default;
 };
+
+} // namespace game

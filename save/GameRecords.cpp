@@ -6,6 +6,8 @@
 #include "engine/storage/UserDefault.h"
 #include "save/PrivateUserDefault.h"
 
+namespace game {
+
 float GameRecords::getBestPoint(_GameMode mode, int index) {
     switch (mode) {
     case GameModeNormal:
@@ -144,3 +146,5 @@ int GameRecords::nextCount(int count) {
 
 int GameRecords::getLastViewDateMoreApps() { return PrivateUserDefault::getLastViewDateMoreApps(); }
 void GameRecords::setLastViewDateMoreApps(int seconds) { PrivateUserDefault::setLastViewDateMoreApps(seconds); }
+
+} // namespace game

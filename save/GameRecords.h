@@ -1,8 +1,11 @@
+// GameRecords: the one owner of the records of play: best times, the saved run, ad counters, view date.
 #pragma once
 
 #include <optional>
 
 #include "save/GameMode.h"
+
+namespace game {
 
 /// The records of play that outlive the process, with one owner: the three best times and the items
 /// of each mode, the saved run (the room it continues after and its clock), the advertisement
@@ -61,3 +64,5 @@ public:
     static int getLastViewDateMoreApps();
     static void setLastViewDateMoreApps(int seconds);
 };
+
+} // namespace game

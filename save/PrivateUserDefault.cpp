@@ -3,6 +3,8 @@
 #include "engine/base/IndexedName.h"
 #include "engine/storage/UserDefault.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kProductPrefix = "Pim";
@@ -136,3 +138,5 @@ void PrivateUserDefault::setClearRoomNumber(int room) { setValue(getKeyName("CLE
 
 float PrivateUserDefault::getClearedTime() { return getValue(getKeyName("CLEAR_TIME"), 0.0f); }
 void PrivateUserDefault::setClearedTime(float seconds) { setValue(getKeyName("CLEAR_TIME"), seconds); }
+
+} // namespace game

@@ -1,6 +1,9 @@
+// PrivateUserDefault: the settings store, every saved value under its "Pim_" key.
 #pragma once
 
 #include <string>
+
+namespace game {
 
 /// Every value that outlives the process, under keys "Pim_" + name in the platform's key-value store.
 /// Nothing is cached: every getter reads the store, every setter writes through and flushes at once.
@@ -56,3 +59,5 @@ public:
     static float getClearedTime();
     static void setClearedTime(float seconds);
 };
+
+} // namespace game

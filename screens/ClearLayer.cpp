@@ -29,6 +29,8 @@
 #include "screens/MenuBadge.h"
 #include "screens/ShareText.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kSheet = "ending_gameimage.plist";
@@ -473,3 +475,5 @@ void ClearLayer::onKeyBack() {
 }
 
 void ClearLayer::onKeyMenu() {}
+
+} // namespace game

@@ -1,3 +1,4 @@
+// ClearLayer: the result screen after a run.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@ namespace engine {
 class Scene;
 class Texture2D;
 }
+
+namespace game {
 
 /// The layer of the result screen after every run: a cleared run's time, the mode's best times and
 /// the new-record mark, or the game-over image of a lost run; back to the title, on with a lost
@@ -121,3 +124,5 @@ private:
     engine::Label* rankingTitleLabel = nullptr;
     std::int32_t newRecord = 0;
 };
+
+} // namespace game

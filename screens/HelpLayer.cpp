@@ -8,6 +8,8 @@
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
 
+namespace game {
+
 HelpLayer* HelpLayer::create(float scale) {
     return engine::createAutoreleased<HelpLayer>(&HelpLayer::initWithScale, scale);
 }
@@ -57,3 +59,5 @@ void HelpLayer::closeHelp() {
 void HelpLayer::removeHelp() {
     removeFromParentAndCleanup(true);
 }
+
+} // namespace game

@@ -1,6 +1,9 @@
+// HelpLayer: the help overlay of the title.
 #pragma once
 
 #include "engine/scene/Layer.h"
+
+namespace game {
 
 /// The help overlay the title puts over itself: the help image over a full-window background. A
 /// touch anywhere fades it out and removes it. Its frames come from the help sheet, which stays
@@ -25,3 +28,5 @@ private:
 
     float scaleRate = 0;
 };
+
+} // namespace game

@@ -6,6 +6,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
+namespace game {
+
 engine::Sprite* addMarkOnButton(engine::Node* screen, int menuTag, int itemTag, const char* frameName,
                                 float scale, float widthsIn, int zOrder, int tag) {
     engine::Node* menu = screen->getChildByTag(menuTag);
@@ -35,3 +37,5 @@ engine::Sprite* addPulsingBadge(engine::Node* screen, int menuTag, int itemTag, 
     }
     return badge;
 }
+
+} // namespace game

@@ -1,9 +1,12 @@
+// The marks and badges the screens put on their buttons.
 #pragma once
 
 namespace engine {
 class Node;
 class Sprite;
 } // namespace engine
+
+namespace game {
 
 /// Where a mark stands on a button of a menu of `screen`: the sprite `frameName` at scale `scale`,
 /// centred on the top edge of the item tagged `itemTag` inside the child menu tagged `menuTag`,
@@ -17,3 +20,5 @@ engine::Sprite* addMarkOnButton(engine::Node* screen, int menuTag, int itemTag, 
 /// each way; the pulse replaces the initial scale).
 engine::Sprite* addPulsingBadge(engine::Node* screen, int menuTag, int itemTag, const char* frameName,
                                 float scale, int zOrder, int tag);
+
+} // namespace game

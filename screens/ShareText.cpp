@@ -5,6 +5,8 @@
 #include "kit/CommonFunction.h"
 #include "native/Settings.h"
 
+namespace game {
+
 namespace {
 constexpr const char* kGameTitle = "ピムラン";
 constexpr const char* kSecondsUnit = "秒";
@@ -33,3 +35,5 @@ std::string buildShareText(const char* opening, float seconds) {
                            ->getCString();
     return head + storePage + " #" + kGameTitle;
 }
+
+} // namespace game

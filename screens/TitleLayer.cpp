@@ -28,6 +28,8 @@
 #include "screens/MenuBadge.h"
 #include "screens/ShareText.h"
 
+namespace game {
+
 namespace {
 
 // The maker's page counts as seen for ten days.
@@ -448,3 +450,5 @@ void TitleLayer::onKeyBack() {
 }
 
 void TitleLayer::onKeyMenu() {}
+
+} // namespace game

@@ -1,3 +1,4 @@
+// TitleLayer: the title screen.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -9,6 +10,8 @@ namespace engine {
 class Scene;
 class Texture2D;
 }
+
+namespace game {
 
 /// The layer of the title screen, the first screen of the game: start or continue a run, help, the
 /// sound switch, sharing the best time, the leaderboard and the other apps. Constructing it loads
@@ -87,3 +90,5 @@ private:
     engine::Texture2D* sheetTexture = nullptr;
     engine::Node* newMark = nullptr; ///< the new mark while it is shown (a child, not retained)
 };
+
+} // namespace game

@@ -8,6 +8,8 @@
 #include "engine/scene/Sprite.h"
 #include "kit/CommonFunction.h"
 
+namespace game {
+
 EnemyCamObject* EnemyCamObject::createWithType(int type, float startAngle, float moveAngle, float speed,
                                                float stopTime, float startDelay) {
     return engine::createAutoreleased<EnemyCamObject>(&EnemyCamObject::initWithType, type, startAngle, moveAngle,
@@ -71,3 +73,5 @@ engine::Sprite* EnemyCamObject::getSprite() { return dynamic_cast<engine::Sprite
 engine::Sprite* EnemyCamObject::getCircleSprite() {
     return dynamic_cast<engine::Sprite*>(getChildByTag(kSectorTag));
 }
+
+} // namespace game

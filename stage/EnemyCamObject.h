@@ -1,3 +1,4 @@
+// EnemyCamObject: a surveillance camera of a room.
 #pragma once
 
 #include "engine/scene/Node.h"
@@ -5,6 +6,8 @@
 namespace engine {
 class Sprite;
 }
+
+namespace game {
 
 /// A surveillance camera on a side wall: its body stays still while its view sector sweeps between
 /// rest and rest + move angle, pausing at each end.
@@ -40,3 +43,5 @@ private:
     float speed = 0;
     float stopTime = 0;
 };
+
+} // namespace game

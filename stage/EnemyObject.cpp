@@ -11,6 +11,8 @@
 #include "engine/scene/Sprite.h"
 #include "kit/CommonFunction.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kBodyFrames = "main_enemy3_%d.png";
@@ -134,3 +136,5 @@ void EnemyObject::stopRollingAnimation() {
 engine::Sprite* EnemyObject::getSprite() { return dynamic_cast<engine::Sprite*>(getChildByTag(kBodyTag)); }
 
 engine::Sprite* EnemyObject::getSectorSprite() { return dynamic_cast<engine::Sprite*>(getChildByTag(kSectorTag)); }
+
+} // namespace game

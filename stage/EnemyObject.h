@@ -1,3 +1,4 @@
+// EnemyObject: a patrolling guard of a room.
 #pragma once
 
 #include "engine/scene/Node.h"
@@ -5,6 +6,8 @@
 namespace engine {
 class Sprite;
 }
+
+namespace game {
 
 /// The direction of a guard's first patrol leg.
 enum _DirectionType : int {
@@ -61,3 +64,5 @@ private:
     float stopTime = 0;
     _DirectionType direction = DirectionTypeRight;
 };
+
+} // namespace game

@@ -7,6 +7,8 @@
 #include "engine/actions/Speed.h"
 #include "kit/CommonFunction.h"
 
+namespace game {
+
 PlayerSprite* PlayerSprite::create() { return engine::createAutoreleased<PlayerSprite>(&PlayerSprite::init); }
 
 PlayerSprite::~PlayerSprite() { stopAllActions(); }
@@ -71,3 +73,5 @@ void PlayerSprite::playFootstep(const char* sound) {
         footstepEffectId = CommonFunction::myEffectPlayWithFile(sound);
     }
 }
+
+} // namespace game

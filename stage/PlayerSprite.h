@@ -1,6 +1,9 @@
+// PlayerSprite: the agent.
 #pragma once
 
 #include "engine/scene/Sprite.h"
+
+namespace game {
 
 /// What the agent is doing: no action started yet (only inside its initialiser), or walking.
 enum _PlayerMoveState : int {
@@ -39,3 +42,5 @@ private:
     _PlayerMoveState moveState = PlayerMoveStateNone;
     unsigned footstepEffectId = 0;
 };
+
+} // namespace game

@@ -1,4 +1,7 @@
+// StageHost: what a room asks of the tower it stands in.
 #pragma once
+
+namespace game {
 
 /// What a room asks of the layer that stacks the rooms (its parent): the run's running flag, the
 /// scroll of the tower, the hand-over to the next room and the end of the run. A room whose parent
@@ -18,3 +21,5 @@ public:
 protected:
     ~StageHost() = default;
 };
+
+} // namespace game

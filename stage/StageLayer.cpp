@@ -22,6 +22,8 @@
 #include "stage/StageHost.h"
 #include "stage/definition/StageDefinition.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kLogTag = "STAGE";
@@ -239,3 +241,5 @@ void StageLayer::nodeRemoveFromParentAndCleanup(engine::Node* node) {
         node->removeFromParentAndCleanup(true);
     }
 }
+
+} // namespace game

@@ -1,3 +1,4 @@
+// StageLayer: one room of the tower, built from the stage file and played by the tilt.
 #pragma once
 
 #include <string>
@@ -11,14 +12,16 @@ class Array;
 class Sprite;
 } // namespace engine
 
+namespace stagedef {
+struct RoomDefinition;
+}
+
+namespace game {
+
 class EnemyCamObject;
 class EnemyObject;
 class PlayerSprite;
 class StageHost;
-
-namespace stagedef {
-struct RoomDefinition;
-}
 
 /// One room of the tower, built from its entry in the stage file: floor tiles, side walls, boxes,
 /// guards, cameras, the entry gate, the exit gate with its two-leaf door, and the agent. Once
@@ -104,3 +107,5 @@ private:
     bool started = false;
     engine::Point startPosition;
 };
+
+} // namespace game

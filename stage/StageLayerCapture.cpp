@@ -19,6 +19,8 @@
 #include "stage/StageLists.h"
 #include "stage/definition/StageGeometry.h"
 
+namespace game {
+
 namespace {
 
 using stagelists::forEach;
@@ -138,3 +140,5 @@ void StageLayer::addAlarmFlash(bool lasting) {
         engine::CallFuncN::create([this](engine::Node* node) { nodeRemoveFromParentAndCleanup(node); }),
     }));
 }
+
+} // namespace game

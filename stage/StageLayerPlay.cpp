@@ -26,6 +26,8 @@
 #include "stage/StageLists.h"
 #include "stage/definition/StageGeometry.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kRadiansToDegrees = 57.29578f;
@@ -213,3 +215,5 @@ void StageLayer::nextStage() {
         tower->resetIsGameRunning();
     }
 }
+
+} // namespace game

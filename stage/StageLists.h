@@ -1,8 +1,11 @@
+// Walking a room's lists of objects.
 #pragma once
 
 #include <cstddef>
 
 #include "engine/base/Array.h"
+
+namespace game {
 
 namespace stagelists {
 
@@ -17,3 +20,5 @@ void forEach(const engine::Array* list, Fn fn) {
 }
 
 } // namespace stagelists
+
+} // namespace game

@@ -35,8 +35,4 @@ public:
     static void unloadFonts();
 };
 
-/// The code points of a UTF-8 text; an invalid or truncated sequence gives U+FFFD and the decoding
-/// goes on with the next byte.
-std::u32string decodeUtf8(const std::string& utf8);
-
 } // namespace engine

@@ -118,6 +118,12 @@ bool SpriteFrameCache::addFrames(const Dictionary& root, const std::string& plis
             added.emplace_back(alias, frame);
         }
     }
+    if (added.empty()) {
+        // A sheet that gives no frame would only draw nothing: it does not count as loaded.
+        sheets_.erase(plistPath);
+        log(LogPriority::Error, "SCENE", "sprite sheet %s has no usable frame and is not loaded", plistPath.c_str());
+        return false;
+    }
     return true;
 }
 

@@ -6,12 +6,32 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
+#include "engine/base/Utf8.h"
 #include "engine/storage/DurableFile.h"
 
 namespace engine {
 
+namespace {
+
+// XML has no form at all, raw or referenced, for the control characters but tab, line feed and
+// carriage return, nor for U+FFFE and U+FFFF: they become U+FFFD, as bytes that are no UTF-8 do.
+char32_t xmlChar(char32_t c) {
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF ? U'\uFFFD' : c;
+}
+
+} // namespace
+
+std::string xmlSafeText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : decodeUtf8(text)) {
+        appendUtf8(out, xmlChar(c));
+    }
+    return out;
+}
+
 void appendXmlEscaped(std::string& out, std::string_view text) {
-    for (char c : text) {
+    for (char32_t c : decodeUtf8(text)) {
         switch (c) {
         case '&':
             out += "&amp;";
@@ -28,20 +48,12 @@ void appendXmlEscaped(std::string& out, std::string_view text) {
         case '\'':
             out += "&apos;";
             break;
-        case '\t':
-        case '\n':
-            out += c;
+        case '\r':
+            // A reader folds a raw carriage return into a line feed.
+            out += "&#13;";
             break;
         default:
-            // A reader folds a raw carriage return into a line feed; other control characters have
-            // no raw form in XML at all.
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char reference[8];
-                std::snprintf(reference, sizeof reference, "&#%d;", c);
-                out += reference;
-            } else {
-                out += c;
-            }
+            appendUtf8(out, xmlChar(c));
         }
     }
 }

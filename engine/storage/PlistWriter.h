@@ -12,8 +12,10 @@ class Ref;
 /// Writes XML property lists: element by element with typed leaves, or a whole
 /// Dictionary / Array / String tree (every String as a <string>, keys in sorted order).
 ///
-/// Text is escaped so that any key or string, including "&<>\"'", carriage returns, other control
-/// characters and UTF-8, reads back unchanged through PlistReader. Reals keep full precision: a float
+/// The document is well-formed XML for any reader: text is escaped so that any key or string of
+/// UTF-8, including "&<>\"'", tabs, line feeds and carriage returns, reads back unchanged; what XML
+/// cannot hold (bytes that are no UTF-8, the other control characters, U+FFFE and U+FFFF) is written
+/// as U+FFFD, one for each such byte or character. Reals keep full precision: a float
 /// with 9 significant digits, a double with 17, so finite values read back exactly; NaN and the
 /// infinities are written as "nan", "inf" and "-inf".
 class PlistWriter {
@@ -51,7 +53,12 @@ private:
     int depth_ = 0;
 };
 
-/// Appends `text` to `out` escaped for XML character data.
+/// The text as an XML document can hold it: U+FFFD in place of each byte that is no UTF-8 and of
+/// each character XML has no form for (control characters but tab, line feed and carriage return;
+/// U+FFFE, U+FFFF). Text that XML can hold comes back unchanged.
+std::string xmlSafeText(std::string_view text);
+
+/// Appends xmlSafeText(text) to `out`, escaped for XML character data.
 void appendXmlEscaped(std::string& out, std::string_view text);
 
 } // namespace engine

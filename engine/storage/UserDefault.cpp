@@ -181,14 +181,14 @@ void UserDefault::load() {
         log(LogPriority::Error, kTag, "%s", saveProblem_.c_str());
         return;
     }
-    std::vector<std::string> skipped;
-    if (!parse(text, problem, skipped)) {
+    LoadProblems found;
+    if (!parse(text, problem, found)) {
         values_.clear();
         setAside(problem);
         return;
     }
-    if (!skipped.empty()) {
-        keepCopy(text, skipped);
+    if (!found.skipped.empty() || !found.repaired.empty()) {
+        keepCopy(text, found);
     }
 }
 
@@ -225,7 +225,8 @@ bool UserDefault::readValue(const pugi::xml_node& value, Value& entry, std::stri
     return false;
 }
 
-bool UserDefault::parse(const std::string& bytes, std::string& problem, std::vector<std::string>& skipped) {
+bool UserDefault::parse(const std::string& bytes, std::string& problem, LoadProblems& found) {
+    std::vector<std::string>& skipped = found.skipped;
     std::string path = filePath();
     plist::Source source{bytes.data(), bytes.size(), path};
     pugi::xml_document document;
@@ -267,7 +268,21 @@ bool UserDefault::parse(const std::string& bytes, std::string& problem, std::vec
         Value entry;
         std::string why;
         if (readValue(value, entry, why)) {
-            values_[name] = std::move(entry);
+            // What XML cannot hold (bytes of a damaged file that are no UTF-8) would make every file
+            // saved from here on unreadable to other readers: it is kept as U+FFFD.
+            std::string safeName = xmlSafeText(name);
+            bool repaired = safeName != name;
+            if (entry.kind == Kind::Text) {
+                std::string safeText = xmlSafeText(entry.text);
+                repaired = repaired || safeText != entry.text;
+                entry.text = std::move(safeText);
+            }
+            if (repaired) {
+                found.repaired.push_back(source.describe(
+                    key, "key \"" + safeName + "\": text that is not UTF-8 (or not a character XML can hold) is "
+                                                "kept with U+FFFD in place of each bad byte"));
+            }
+            values_[safeName] = std::move(entry);
         } else {
             skipped.push_back(
                 source.describe(value, "key \"" + name + "\": " + why + "; the entry is skipped"));
@@ -306,26 +321,32 @@ void UserDefault::setAside(const std::string& problem) {
     }
 }
 
-void UserDefault::keepCopy(const std::string& bytes, const std::vector<std::string>& skipped) {
-    for (const std::string& entry : skipped) {
-        log(LogPriority::Error, kTag, "%s", entry.c_str());
+void UserDefault::keepCopy(const std::string& bytes, const LoadProblems& found) {
+    for (const auto* list : {&found.skipped, &found.repaired}) {
+        for (const std::string& entry : *list) {
+            log(LogPriority::Error, kTag, "%s", entry.c_str());
+        }
     }
-    std::string count = std::to_string(skipped.size()) + (skipped.size() == 1 ? " entry" : " entries");
+    auto entries = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " entry" : " entries"); };
+    std::string what;
+    if (!found.skipped.empty()) {
+        what = entries(found.skipped.size()) + " could not be read";
+    }
+    if (!found.repaired.empty()) {
+        what += (what.empty() ? "" : "; ") + entries(found.repaired.size()) + " held text that is not UTF-8";
+    }
     if (access_ != Access::Writable) {
-        log(LogPriority::Error, kTag, "%s: %s could not be read; every other value is kept",
-            filePath().c_str(), count.c_str());
+        log(LogPriority::Error, kTag, "%s: %s; every other value is kept", filePath().c_str(), what.c_str());
         return;
     }
     std::string aside = asideName();
     std::string error;
     if (writeFileDurably(aside, bytes, &error)) {
-        log(LogPriority::Error, kTag,
-            "%s: %s could not be read; every other value is kept, and the file as it was is kept as %s",
-            filePath().c_str(), count.c_str(), aside.c_str());
+        log(LogPriority::Error, kTag, "%s: %s; every other value is kept, and the file as it was is kept as %s",
+            filePath().c_str(), what.c_str(), aside.c_str());
     } else {
-        log(LogPriority::Error, kTag,
-            "%s: %s could not be read; every other value is kept; cannot keep a copy of the file: %s",
-            filePath().c_str(), count.c_str(), error.c_str());
+        log(LogPriority::Error, kTag, "%s: %s; every other value is kept; cannot keep a copy of the file: %s",
+            filePath().c_str(), what.c_str(), error.c_str());
     }
 }
 

@@ -28,7 +28,9 @@ namespace engine {
 /// Bad files: a file that is not a property list of one dictionary is reported in the log, renamed
 /// aside to "UserDefault.plist.damaged-<n>" (never over an earlier one), and the store starts empty.
 /// An entry that cannot be read (an unknown element, a number out of range) is reported and skipped,
-/// every other entry is kept, and a copy of the whole file is kept as a "damaged-<n>" file. A file
+/// every other entry is kept, and a copy of the whole file is kept as a "damaged-<n>" file. A key or
+/// text holding bytes that are no UTF-8 is reported and kept with U+FFFD in place of each such byte
+/// (the file saved is always well-formed XML; see PlistWriter), with the same copy kept. A file
 /// that is there but cannot be read (no permission, not a regular file) is reported and left as it
 /// is: the store starts empty and does not save, so the file is never replaced.
 class UserDefault {
@@ -71,7 +73,8 @@ public:
     void setIntegerForKey(const char* key, int value);
     /// Every float, NaN and the infinities included, reads back exactly.
     void setFloatForKey(const char* key, float value);
-    /// A text ends at its first NUL character, as a C text does.
+    /// A text ends at its first NUL character, as a C text does; what XML cannot hold is saved as
+    /// U+FFFD (see PlistWriter).
     void setStringForKey(const char* key, const std::string& value);
 
     /// Writes every value to the file durably (see writeFileDurably). On failure the old file stays,
@@ -120,10 +123,15 @@ private:
     static bool readValue(const pugi::xml_node& node, Value& value, std::string& why);
     void takeLock();
     void load();
-    bool parse(const std::string& bytes, std::string& problem, std::vector<std::string>& skipped);
+    /// What loading a file found wrong with some of its entries, one message each.
+    struct LoadProblems {
+        std::vector<std::string> skipped;  ///< entries that could not be read
+        std::vector<std::string> repaired; ///< entries whose text XML cannot hold, kept with U+FFFD
+    };
+    bool parse(const std::string& bytes, std::string& problem, LoadProblems& found);
     std::string asideName() const;
     void setAside(const std::string& problem);
-    void keepCopy(const std::string& bytes, const std::vector<std::string>& skipped);
+    void keepCopy(const std::string& bytes, const LoadProblems& found);
     std::string encode() const;
     bool writeFile();
 

@@ -19,14 +19,18 @@ struct Finished {
 };
 
 /// Starts a program with extra environment settings ("NAME=value"), its stdout and stderr going to
-/// `outputFile`; returns its process id.
+/// `outputFile`, in `workingDirectory` when one is given (what it writes by relative paths lands
+/// there); returns its process id.
 inline pid_t startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                          const std::string& outputFile) {
+                          const std::string& outputFile, const std::string& workingDirectory = {}) {
     pid_t child = fork();
     if (child == 0) {
         int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         dup2(out, 2);
+        if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) {
+            _exit(126);
+        }
         for (const std::string& setting : environment) {
             putenv(const_cast<char*>(setting.c_str()));
         }
@@ -57,8 +61,8 @@ inline Finished finishProgram(pid_t child, const std::string& outputFile) {
 
 /// Runs a program to its end with extra environment settings ("NAME=value"), capturing its output.
 inline Finished runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                           const std::string& outputFile) {
-    return finishProgram(startProgram(argv, environment, outputFile), outputFile);
+                           const std::string& outputFile, const std::string& workingDirectory = {}) {
+    return finishProgram(startProgram(argv, environment, outputFile, workingDirectory), outputFile);
 }
 
 /// An X server of its own on a free display, stopped when this goes out of scope.

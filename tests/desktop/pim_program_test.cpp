@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,7 +49,8 @@ protected:
     Finished pim(std::vector<std::string> args, std::vector<std::string> environment = {}) {
         args.insert(args.begin(), {PIM_PLAYER_BINARY, "--data-dir", path("data")});
         environment.push_back("SDL_AUDIODRIVER=dummy");
-        return runProgram(args, environment, path("output.txt"));
+        // In the test's own directory: the shots an input script names by relative paths land there.
+        return runProgram(args, environment, path("output.txt"), dir.path());
     }
 
     /// Where the showcase says its buttons are ("SHOWCASE: button N at X Y").
@@ -210,7 +212,7 @@ TEST_F(PimProgramTest, BadCommandLinesAndScriptsStopWithAReason) {
 TEST_F(PimProgramTest, AssetsFolderReadsTheSameRelativeOrAbsolute) {
     namespace fs = std::filesystem;
     fs::path assets = fs::path(PIM_SOURCE_DIR) / "assets";
-    std::string relative = fs::relative(assets, fs::current_path()).string();
+    std::string relative = fs::relative(assets, dir.path()).string(); // the player runs there
     ASSERT_NE(relative.front(), '/');
     std::vector<std::uint8_t> first;
     for (const std::string& root : {assets.string(), relative, "./" + relative, relative + "/"}) {
@@ -227,43 +229,80 @@ TEST_F(PimProgramTest, AssetsFolderReadsTheSameRelativeOrAbsolute) {
     }
 }
 
-TEST_F(PimProgramTest, GameWithoutItsFirstScreensAssetsStopsWithOneMessage) {
+/// A copy of the assets (as links) in which the files named in `replaced` hold the given bytes
+/// instead, or are left out where the bytes are empty.
+std::string assetsWith(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& replaced) {
     namespace fs = std::filesystem;
-    // A copy of the assets (as links) with a damaged title sheet, and an empty folder.
     fs::path source = fs::path(PIM_SOURCE_DIR) / "assets";
-    fs::path broken = path("broken");
-    fs::create_directories(broken);
+    fs::create_directories(folder);
     for (const auto& entry : fs::recursive_directory_iterator(source)) {
-        fs::path target = broken / fs::relative(entry.path(), source);
+        fs::path target = fs::path(folder) / fs::relative(entry.path(), source);
+        auto swap = std::find_if(replaced.begin(), replaced.end(),
+                                 [&](const auto& r) { return r.first == entry.path().filename().string(); });
         if (entry.is_directory()) {
             fs::create_directories(target);
-        } else if (entry.path().filename() != "title_gameimage.plist") {
+        } else if (swap == replaced.end()) {
             fs::create_symlink(entry.path(), target);
-        } else {
-            std::ofstream(target) << "<plist><dict><key>frames</key>";
+        } else if (!swap->second.empty()) {
+            std::ofstream(target, std::ios::binary) << swap->second;
         }
     }
+    return folder;
+}
+
+TEST_F(PimProgramTest, GameWithoutItsFirstScreensAssetsStopsWithOneMessage) {
+    namespace fs = std::filesystem;
+    // A whole PNG too small for any of the title sheet's frames: the sheet has no frame to give.
+    engine::Image tiny = engine::Image::blank(2, 2);
+    ASSERT_TRUE(engine::writeRgbaPng(path("tiny.png"), tiny));
+    std::ifstream tinyFile(path("tiny.png"), std::ios::binary);
+    const std::string tinyPng((std::istreambuf_iterator<char>(tinyFile)), std::istreambuf_iterator<char>());
+    const std::string broken = assetsWith(path("broken"), {{"title_gameimage.plist", "<plist><dict><key>frames</key>"}});
+    const std::string frameless = assetsWith(path("frameless"), {{"title_gameimage.png", tinyPng}});
+    const std::string stageless = assetsWith(path("stageless"), {{"STAGE.plist", ""}});
+    const std::string stageDamaged = assetsWith(path("stage-damaged"), {{"STAGE.plist", "<plist><dict><key>"}});
     fs::create_directories(path("empty"));
-    const std::string all =
-        "title_gameimage.plist, main_gameimage.plist, main_gameimage2.plist, help_gameimage.plist";
+    const std::string all = "title_gameimage.plist, main_gameimage.plist, main_gameimage2.plist, "
+                            "help_gameimage.plist, STAGE.plist";
+    auto stops = [](const std::string& assets, const std::string& what) {
+        return "the game cannot start: its assets in " + assets + " are missing or damaged (" + what +
+               " cannot be loaded)";
+    };
     struct Case {
         std::string assets;
         int status;
         std::string says;
     } cases[] = {
         {path("absent"), 2, "pim: there is no assets folder " + path("absent") + "\n"},
-        {path("empty"), 1,
-         "the game cannot start: its assets in " + path("empty") + " are missing or damaged (" + all +
-             " cannot be loaded)"},
-        {broken.string(), 1,
-         "the game cannot start: its assets in " + broken.string() +
-             " are missing or damaged (title_gameimage.plist cannot be loaded)"},
+        {path("empty"), 1, stops(path("empty"), all)},
+        {broken, 1, stops(broken, "title_gameimage.plist")},
+        {frameless, 1, stops(frameless, "title_gameimage.plist")},
+        {stageless, 1, stops(stageless, "STAGE.plist")},
+        {stageDamaged, 1, stops(stageDamaged, "STAGE.plist")},
     };
     for (const Case& c : cases) {
         Finished run = pim({"--headless", "--frames", "10", "--assets", c.assets});
         EXPECT_EQ(run.status, c.status) << c.assets << "\n" << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.assets << "\n" << run.output;
     }
+    // A room begun on its own goes through the same start.
+    Finished room = pim({"--headless", "--room", "3", "--frames", "10", "--assets", stageless});
+    EXPECT_EQ(room.status, 1) << room.output;
+    EXPECT_NE(room.output.find(stops(stageless, "STAGE.plist")), std::string::npos) << room.output;
+}
+
+// A stage file the game can read but whose room is not in it: the run ends as lost, as the game
+// does, and the player then says which room it was and fails.
+TEST_F(PimProgramTest, ARoomThatCannotBeBuiltEndsTheRunAndFailsThePlayer) {
+    const std::string noRooms = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                "\t<key>ROOM_2</key>\n\t<dict/>\n</dict>\n</plist>\n";
+    const std::string assets = assetsWith(path("no-room-1"), {{"STAGE.plist", noRooms}});
+    Finished run = pim({"--headless", "--room", "1", "--frames", "150", "--assets", assets});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("room 1 cannot be built; the run ends as lost"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("pim: room 1 could not be built (see the log), so the run ended as lost"),
+              std::string::npos)
+        << run.output;
 }
 
 TEST_F(PimProgramTest, SavedDataThatCannotBeUsedIsReportedAtStartAndNeverLost) {
@@ -395,6 +434,24 @@ TEST_F(PimProgramTest, RecordedRunsReplayExactlyAndADifferenceNamesItsFrame) {
     EXPECT_NE(changed.output.find("the state first differs at frame 299 (after frame 239, still equal)"),
               std::string::npos)
         << changed.output;
+
+    // A replay without its hashes compares nothing: refused. One cut short before its first hash
+    // compares nothing either, and says so.
+    std::ifstream again(path("run.replay"));
+    std::ofstream hashless(path("hashless.replay"));
+    for (std::string line; std::getline(again, line);) {
+        if (line.find(" hash ") == std::string::npos) {
+            hashless << line << "\n";
+        }
+    }
+    hashless.close();
+    Finished unhashed = pim({"--headless", "--replay", path("hashless.replay")});
+    EXPECT_EQ(unhashed.status, 2) << unhashed.output;
+    EXPECT_NE(unhashed.output.find("holds no state hash"), std::string::npos) << unhashed.output;
+    Finished cut = pim({"--headless", "--replay", path("run.replay"), "--frames", "30"});
+    EXPECT_EQ(cut.status, 2) << cut.output;
+    EXPECT_NE(cut.output.find("30 frames replayed, but no state was compared"), std::string::npos) << cut.output;
+    EXPECT_EQ(cut.output.find("every state as recorded"), std::string::npos) << cut.output;
 
     // A plain script is no replay: it does not say what it starts from.
     Finished plain = pim({"--headless", "--replay", script});

@@ -18,6 +18,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Touch.h"
 
+using namespace game;
+
 using namespace engine;
 
 namespace {

@@ -40,14 +40,14 @@ inline constexpr Device kIPhoneRetina{"iphone-320x480@2x", engine::TargetPlatfor
 inline constexpr Device kIPad{"ipad-768x1024", engine::TargetPlatform::IPad, 768, 1024, 1};
 
 /// Every request that reached the host, as "method" or "method argument".
-class RecordingHost : public HostBridge {
+class RecordingHost : public game::HostBridge {
 public:
-    void request(const char* method, const char* signature, const HostArgument& argument) override {
+    void request(const char* method, const char* signature, const game::HostArgument& argument) override {
         (void)signature;
         std::string line = method;
-        if (argument.kind == HostArgument::Kind::Integer) {
+        if (argument.kind == game::HostArgument::Kind::Integer) {
             line += " " + std::to_string(argument.integer);
-        } else if (argument.kind == HostArgument::Kind::Text) {
+        } else if (argument.kind == game::HostArgument::Kind::Text) {
             line += " " + std::string(argument.text);
         }
         calls.push_back(line);
@@ -66,12 +66,12 @@ protected:
         auto backend = std::make_unique<engine::RecordingBackend>();
         audio_ = backend.get();
         engine::AudioEngine::instance().setBackend(std::move(backend));
-        setDesktopHostBridge(&host_);
+        game::setDesktopHostBridge(&host_);
     }
     void TearDown() override {
         resetDirector();
         engine::SpriteFrameCache::instance().removeSpriteFrames();
-        setDesktopHostBridge(nullptr);
+        game::setDesktopHostBridge(nullptr);
         engine::AudioEngine::instance().setBackend(nullptr);
         engine::Application::setTargetPlatformOverride(std::nullopt);
         StoreFixture::TearDown();
@@ -153,7 +153,7 @@ protected:
     }
 
     std::unique_ptr<engine::HeadlessGLView> gl_;
-    GameApplication application_; // the platform query reads the device through it
+    game::GameApplication application_; // the platform query reads the device through it
     engine::RecordingBackend* audio_ = nullptr;
     RecordingHost host_;
 };

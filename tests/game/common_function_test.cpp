@@ -25,6 +25,8 @@
 #include "kit/CommonFunction.h"
 #include "save/PrivateUserDefault.h"
 
+using namespace game;
+
 namespace {
 
 class TestApplication : public engine::Application {

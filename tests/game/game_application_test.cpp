@@ -17,6 +17,8 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "screens/TitleLayer.h"
 
+using namespace game;
+
 namespace {
 
 class GameLaunch : public StoreFixture {

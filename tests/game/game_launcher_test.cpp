@@ -15,6 +15,8 @@
 #include "kit/CommonFunction.h"
 #include "screens/TitleLayer.h"
 
+using namespace game;
+
 namespace {
 
 class FailingApplication : public engine::Application {

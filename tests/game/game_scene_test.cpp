@@ -23,6 +23,8 @@
 #include "screens/ClearLayer.h"
 #include "screens/TitleLayer.h"
 
+using namespace game;
+
 namespace {
 
 using gametest::Device;

@@ -12,6 +12,8 @@
 #include "app/HostInputCheck.h"
 #include "engine/base/Log.h"
 
+using namespace game;
+
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();

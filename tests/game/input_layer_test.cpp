@@ -10,6 +10,8 @@
 #include "play/HelloWorld.h"
 #include "play/InputLayer.h"
 
+using namespace game;
+
 namespace {
 
 using enginetest::sendTouches;

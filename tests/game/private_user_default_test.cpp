@@ -10,6 +10,8 @@
 #include "save/GameRecords.h"
 #include "save/PrivateUserDefault.h"
 
+using namespace game;
+
 namespace {
 
 using Saved = StoreFixture;

@@ -17,6 +17,8 @@
 #include "screens/HelpLayer.h"
 #include "screens/TitleLayer.h"
 
+using namespace game;
+
 namespace {
 
 using gametest::Device;

@@ -18,26 +18,34 @@
 #include "ScratchDirectory.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingBackend.h"
+#include "engine/base/Array.h"
+#include "engine/director/Acceleration.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
 #include "engine/director/NotificationCenter.h"
 #include "engine/director/SharedGLView.h"
 #include "engine/platform/jni/HostGLView.h"
-#include "engine/director/Acceleration.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Touch.h"
 #include "engine/storage/UserDefault.h"
-#include "save/PrivateUserDefault.h"
-#include "engine/base/Array.h"
 #include "play/GameLayer.h"
 #include "play/HelloWorld.h"
-#include "stage/PlayerSprite.h"
-#include "stage/StageLayer.h"
+#include "save/PrivateUserDefault.h"
 #include "screens/ClearLayer.h"
 #include "screens/TitleLayer.h"
+#include "stage/PlayerSprite.h"
+#include "stage/StageLayer.h"
+
+using namespace game;
 
 namespace {
+
+// The first layer of the running scene, as a T (null during a transition or on another screen).
+template <class T> T* runningScreen() {
+    engine::Scene* scene = engine::Director::instance().getRunningScene();
+    return scene && !scene->getChildren().empty() ? dynamic_cast<T*>(scene->getChildren().front()) : nullptr;
+}
 
 class Lifecycle : public ::testing::Test {
 protected:
@@ -63,7 +71,35 @@ protected:
         env_->DeleteLocalRef(type);
     }
     void init(int w, int h) { call("nativeInit", "(II)V", static_cast<jint>(w), static_cast<jint>(h)); }
-    void render() { call("nativeRender", "()V"); }
+    /// One frame; the slowest so far is kept.
+    void render() {
+        const auto start = std::chrono::steady_clock::now();
+        call("nativeRender", "()V");
+        slowestFrame_ = std::max(slowestFrame_, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    /// Frames at the host's pace until the condition holds (at most 20 seconds).
+    bool renderUntil(const std::function<bool()>& done) {
+        auto start = std::chrono::steady_clock::now();
+        while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+            render();
+        }
+        return done();
+    }
+    /// From the first surface through the title's start button to a run begun by the first touch.
+    void beginRun() {
+        init(720, 1280);
+        ASSERT_TRUE(renderUntil([] { return runningScreen<TitleLayer>() != nullptr; }));
+        render();
+        tap(190, 397); // start
+        ASSERT_TRUE(renderUntil([] { return runningScreen<HelloWorld>() != nullptr; }));
+        render();
+        tap(360, 640); // the first touch
+    }
+    /// A tap at a point of the 720 x 1280 window, y up, in the host's pixels (y down).
+    void tap(float x, float y) {
+        call("nativeTouchesBegin", "(IFF)V", 0, x, 1280 - y);
+        call("nativeTouchesEnd", "(IFF)V", 0, x, 1280 - y);
+    }
     bool keyDown(int code) {
         jclass type = env_->GetObjectClass(renderer_);
         jmethodID method = env_->GetMethodID(type, "nativeKeyDown", "(I)Z");
@@ -91,6 +127,7 @@ protected:
     jobject renderer_ = nullptr;
     testsupport::ScratchDirectory scratch_;
     std::filesystem::path data_;
+    double slowestFrame_ = 0; ///< seconds
 };
 
 TEST_F(Lifecycle, TheFirstSurfaceLaunchesTheGameOnTheTitleScreen) {
@@ -347,11 +384,6 @@ TEST_F(Lifecycle, AFingerCancelledOnAButtonDoesNotPressIt) {
     env_->DeleteLocalRef(ys);
 }
 
-// The first layer of the running scene, as a T (null during a transition or on another screen).
-template <class T> T* runningScreen() {
-    engine::Scene* scene = engine::Director::instance().getRunningScene();
-    return scene && !scene->getChildren().empty() ? dynamic_cast<T*>(scene->getChildren().front()) : nullptr;
-}
 
 // A host that hands null for a path (a Java String that is not there) keeps the path it gave before:
 // the game still finds its assets, and its saved data stays where it was.
@@ -371,26 +403,7 @@ TEST_F(Lifecycle, NullPathsFromTheHostKeepThePathsGivenBefore) {
 
 TEST_F(Lifecycle, ARoundThroughTheNativesAsksForEachScreensAdvertisementsInOrder) {
     JvmHost::instance().takeHostCalls();
-    init(720, 1280);
-    // Frames at the host's pace until the condition holds (at most 20 seconds).
-    auto renderUntil = [this](const std::function<bool()>& done) {
-        auto start = std::chrono::steady_clock::now();
-        while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
-            render();
-        }
-        return done();
-    };
-    // A tap at a point of the 720 x 1280 window, y up, in the host's pixels (y down).
-    auto tap = [this](float x, float y) {
-        call("nativeTouchesBegin", "(IFF)V", 0, x, 1280 - y);
-        call("nativeTouchesEnd", "(IFF)V", 0, x, 1280 - y);
-    };
-    ASSERT_TRUE(renderUntil([] { return runningScreen<TitleLayer>() != nullptr; }));
-    render();
-    tap(190, 397); // start
-    ASSERT_TRUE(renderUntil([] { return runningScreen<HelloWorld>() != nullptr; }));
-    render();
-    tap(360, 640); // the first touch
+    ASSERT_NO_FATAL_FAILURE(beginRun());
     EXPECT_TRUE(runningScreen<HelloWorld>()->getIsGameStart());
     // Forward into room 1's guard until the result screen comes.
     ASSERT_TRUE(renderUntil([this] {
@@ -430,31 +443,8 @@ TEST_F(Lifecycle, ARoundThroughTheNativesAsksForEachScreensAdvertisementsInOrder
 // room: every frame still finishes at once, the agent is not lost, and under real tilts the run goes
 // on to the result screen.
 TEST_F(Lifecycle, TiltsAndTouchesBeyondReasonMidRoomLeaveEveryFramePromptAndTheRunGoingOn) {
-    init(720, 1280);
-    double slowest = 0;
-    auto timedRender = [&] {
-        const auto start = std::chrono::steady_clock::now();
-        render();
-        slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    };
-    auto renderUntil = [&](const std::function<bool()>& done) {
-        auto start = std::chrono::steady_clock::now();
-        while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
-            timedRender();
-        }
-        return done();
-    };
     auto tilt = [this](float x, float y) { call("nativeAccelerometer", "(FFFJ)V", x, y, -0.8f, static_cast<jlong>(0)); };
-    auto tap = [this](float x, float y) {
-        call("nativeTouchesBegin", "(IFF)V", 0, x, 1280 - y);
-        call("nativeTouchesEnd", "(IFF)V", 0, x, 1280 - y);
-    };
-    ASSERT_TRUE(renderUntil([] { return runningScreen<TitleLayer>() != nullptr; }));
-    render();
-    tap(190, 397); // start
-    ASSERT_TRUE(renderUntil([] { return runningScreen<HelloWorld>() != nullptr; }));
-    render();
-    tap(360, 640); // the first touch
+    ASSERT_NO_FATAL_FAILURE(beginRun());
     auto* tower = dynamic_cast<GameLayer*>(runningScreen<HelloWorld>()->getGameLayer());
     ASSERT_NE(tower, nullptr);
     ASSERT_TRUE(renderUntil([&] {
@@ -467,9 +457,9 @@ TEST_F(Lifecycle, TiltsAndTouchesBeyondReasonMidRoomLeaveEveryFramePromptAndTheR
     for (float wild : {1e7f, 1e30f, inf, -inf, std::nanf("")}) {
         SCOPED_TRACE(wild);
         tilt(wild, wild);
-        timedRender();
+        render();
         tilt(0, 0);
-        timedRender();
+        render();
         jintArray ids = env_->NewIntArray(1);
         jfloatArray xs = env_->NewFloatArray(1);
         jfloatArray ys = env_->NewFloatArray(1);
@@ -477,10 +467,10 @@ TEST_F(Lifecycle, TiltsAndTouchesBeyondReasonMidRoomLeaveEveryFramePromptAndTheR
         env_->SetFloatArrayRegion(ys, 0, 1, &wild);
         call("nativeTouchesBegin", "(IFF)V", 0, wild, wild);
         call("nativeTouchesMove", "([I[F[F)V", ids, xs, ys);
-        timedRender();
+        render();
         call("nativeTouchesEnd", "(IFF)V", 0, wild, wild);
         call("nativeTouchesCancel", "([I[F[F)V", ids, xs, ys);
-        timedRender();
+        render();
         env_->DeleteLocalRef(ids);
         env_->DeleteLocalRef(xs);
         env_->DeleteLocalRef(ys);
@@ -490,15 +480,15 @@ TEST_F(Lifecycle, TiltsAndTouchesBeyondReasonMidRoomLeaveEveryFramePromptAndTheR
     // Real tilts steer the agent again, forward into room 1's guard, and the result screen comes.
     const float before = agent->getPositionY();
     tilt(0, 0.5f);
-    timedRender();
-    timedRender();
+    render();
+    render();
     EXPECT_GT(agent->getPositionY(), before);
     EXPECT_TRUE(renderUntil([&] {
         tilt(0, 0.5f);
         return runningScreen<ClearLayer>() != nullptr;
     }));
     // A frame here takes milliseconds; the faults this guards against took minutes or for ever.
-    EXPECT_LT(slowest, 2.0);
+    EXPECT_LT(slowestFrame_, 2.0);
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "native/NativeInterface.h"
 #include "save/PrivateUserDefault.h"
 
+using namespace game;
+
 namespace {
 
 class NativeInterfaceTest : public ::testing::Test {

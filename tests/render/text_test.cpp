@@ -7,6 +7,7 @@
 #include "ScratchDirectory.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/scene/Label.h"
 

@@ -28,6 +28,8 @@
 #include "stage/PlayerSprite.h"
 #include "stage/StageLayer.h"
 
+using namespace game;
+
 namespace {
 
 struct Device {

@@ -53,7 +53,7 @@ inline constexpr Device kIPhone{"iphone-320x480@2x", engine::TargetPlatform::IPh
 inline constexpr double kFrame = 1.0 / 60;
 
 /// A parent for rooms that records what they ask of it.
-class RecordingTower : public engine::Layer, public StageHost {
+class RecordingTower : public engine::Layer, public game::StageHost {
 public:
     static RecordingTower* create() { return engine::createAutoreleased<RecordingTower>(&RecordingTower::init); }
 
@@ -69,7 +69,7 @@ public:
     // As the game's tower does: every sample goes to the rooms in play, by value.
     void onAccelerometer(const engine::Acceleration* acceleration) override {
         for (engine::Node* child : getChildren()) {
-            auto* room = dynamic_cast<StageLayer*>(child);
+            auto* room = dynamic_cast<game::StageLayer*>(child);
             if (room && room->getIsStarted()) {
                 room->setAccelaration(*acceleration);
             }
@@ -165,8 +165,8 @@ protected:
     }
 
     /// Room `id` built and added to the tower; null when it cannot be built.
-    StageLayer* addRoom(int id) {
-        StageLayer* room = StageLayer::createWithStageID(id);
+    game::StageLayer* addRoom(int id) {
+        game::StageLayer* room = game::StageLayer::createWithStageID(id);
         if (room) {
             tower->addChild(room, 1);
         }
@@ -174,7 +174,7 @@ protected:
     }
 
     /// Starts a room as the tower does: the latest sample first, then play.
-    void start(StageLayer* room) {
+    void start(game::StageLayer* room) {
         room->setAccelaration(engine::Director::instance().getAcceleration());
         room->stageStart();
     }
@@ -188,8 +188,8 @@ protected:
     }
 
     /// The adjust rate and fill scale of the device.
-    static float a() { return CommonFunction::getAdjustRateFill(); }
-    static float s() { return CommonFunction::getScaleRateFill(); }
+    static float a() { return game::CommonFunction::getAdjustRateFill(); }
+    static float s() { return game::CommonFunction::getScaleRateFill(); }
     static float width() { return engine::Director::instance().getWinSize().width; }
 
     std::filesystem::path stageDir() const { return directory_ / "stage-assets"; }

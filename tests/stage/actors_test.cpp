@@ -12,6 +12,8 @@
 #include "stage/EnemyObject.h"
 #include "stage/PlayerSprite.h"
 
+using namespace game;
+
 namespace {
 
 using stagetest::StageFixture;

@@ -6,8 +6,10 @@
 
 #include "StageFixture.h"
 #include "engine/base/Array.h"
-#include "play/GameLayer.h"
 #include "engine/scene/StateHash.h"
+#include "play/GameLayer.h"
+
+using namespace game;
 
 namespace {
 

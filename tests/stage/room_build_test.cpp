@@ -13,6 +13,8 @@
 #include "stage/PlayerSprite.h"
 #include "stage/definition/StageDefinition.h"
 
+using namespace game;
+
 namespace {
 
 using stagetest::Device;

@@ -12,6 +12,8 @@
 #include "stage/PlayerSprite.h"
 #include "stage/definition/StageGeometry.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Point;

@@ -16,6 +16,8 @@
 #include "stage/definition/StageDefinition.h"
 #include "stage/definition/StageGeometry.h"
 
+using namespace game;
+
 namespace {
 
 using stagetest::entry;

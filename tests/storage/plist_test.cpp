@@ -12,6 +12,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
+#include "engine/base/Utf8.h"
 #include "engine/storage/Base64.h"
 #include "engine/storage/PlistReader.h"
 #include "engine/storage/PlistWriter.h"
@@ -184,10 +185,44 @@ TEST_F(PlistTest, FilesAndAssetsAreReadThroughTheirPaths) {
     EXPECT_NE(error.find("asset not found"), std::string::npos);
 }
 
+// What XML has no form for is written as U+FFFD, one for each bad byte or character, so that the
+// document is well-formed for any reader; the rest of the text stays as it was.
+TEST_F(PlistTest, WrittenTextIsAlwaysWellFormedXml) {
+    struct Case {
+        std::string text;
+        std::string written;
+    } cases[] = {
+        {"caf\xc3", "caf\uFFFD"},               // a sequence cut short
+        {"\xff\xfe ok", "\uFFFD\uFFFD ok"},      // bytes that start nothing
+        {"\xc0\xaf", "\uFFFD\uFFFD"},            // an overlong "/"
+        {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},    // a surrogate
+        {"\x01\x1f\x7f", "\uFFFD\uFFFD\x7f"},     // control characters but DEL
+        {"\xef\xbf\xbe", "\uFFFD"},              // U+FFFE
+        {"tab\tcr\rlf\n 秒 \xf0\x9f\x99\x82", "tab\tcr\rlf\n 秒 \xf0\x9f\x99\x82"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PlistWriter writer;
+        writer.beginDictionary();
+        writer.key(c.text);
+        writer.string(c.text);
+        writer.endDictionary();
+        std::string xml = writer.finish();
+        EXPECT_EQ(validUtf8(xml), xml);
+        for (std::size_t at = xml.find("&#"); at != std::string::npos; at = xml.find("&#", at + 1)) {
+            EXPECT_EQ(xml.compare(at, 5, "&#13;"), 0) << xml;
+        }
+        Dictionary* back = read(xml);
+        ASSERT_NE(back, nullptr) << xml;
+        ASSERT_NE(back->stringForKey(c.written), nullptr) << xml;
+        EXPECT_EQ(back->stringForKey(c.written)->getString(), c.written);
+        EXPECT_EQ(xmlSafeText(c.text), c.written);
+    }
+}
+
 TEST_F(PlistTest, WrittenTreesReadBackUnchanged) {
     Dictionary* root = Dictionary::create();
-    const std::string awkward[] = {"&<>\"'",   "  spaced  ", "line\nbreak\ttab\rreturn",
-                                   "\x01\x1f", "日本語 秒",  ""};
+    const std::string awkward[] = {"&<>\"'", "  spaced  ", "line\nbreak\ttab\rreturn", "\x7f", "日本語 秒", ""};
     Array* texts = Array::create();
     for (const std::string& text : awkward) {
         texts->addObject(String::create(text));

@@ -23,6 +23,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/storage/DurableFile.h"
 #include "engine/storage/PlistReader.h"
 #include "engine/storage/UserDefault.h"
@@ -132,8 +133,7 @@ TEST_F(UserDefaultTest, TypedValuesConvertAndSurviveReopening) {
 TEST_F(UserDefaultTest, FloatsAndAwkwardKeysReadBackExactly) {
     const float floats[] = {75.5f,   0.1f,    1e-7f,  -123.456f, 16777217.0f,
                             FLT_MAX, FLT_MIN, 1e-45f, -0.0f,     INFINITY};
-    const std::string keys[] = {"&<>\"'",   "日本語 秒", " spaced ", "tab\tline\ncr\rend",
-                                "\x01\x7f", "",          "]]>"};
+    const std::string keys[] = {"&<>\"'", "日本語 秒", " spaced ", "tab\tline\ncr\rend", "\x7f", "", "]]>"};
     {
         UserDefault store;
         store.open(dir_.string());
@@ -580,6 +580,40 @@ std::string inChild(const std::function<std::string()>& body, bool asNobody) {
 }
 
 } // namespace
+
+// Bytes that are no UTF-8, in a key and in a text of a damaged file: reported, kept with U+FFFD in
+// their place (the rest of the text as it was), and the file saved from then on is well-formed XML.
+TEST_F(UserDefaultTest, TextThatIsNotUtf8IsKeptWithReplacementCharactersAndSavedAsWellFormedXml) {
+    const std::string bytes = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                              "<key>before</key><integer>1</integer>\n"
+                              "<key>na\xefve</key><string>caf\xc3</string>\n"
+                              "<key>name</key><string>\xff\xfe" "Agent 秒</string>\n"
+                              "</dict>\n</plist>\n";
+    spit(file(), bytes);
+    {
+        UserDefault store;
+        store.open(dir_.string());
+        EXPECT_EQ(store.getIntegerForKey("before", -1), 1);
+        EXPECT_EQ(store.getStringForKey("na\uFFFDve", ""), "caf\uFFFD");
+        EXPECT_EQ(store.getStringForKey("name", ""), "\uFFFD\uFFFDAgent 秒");
+        ASSERT_EQ(logged_.size(), 3u) << loggedText();
+        EXPECT_NE(logged_[0].find(":5: key \"na\uFFFDve\": text that is not UTF-8"), std::string::npos) << logged_[0];
+        EXPECT_NE(logged_[1].find(":6: key \"name\""), std::string::npos) << logged_[1];
+        EXPECT_EQ(logged_[2], file().string() + ": 2 entries held text that is not UTF-8; every other value is kept, "
+                                                "and the file as it was is kept as " + file().string() + ".damaged-1");
+        EXPECT_EQ(slurp(file().string() + ".damaged-1"), bytes);
+        store.setStringForKey("set here", "\x80 odd \x01");
+        ASSERT_TRUE(store.flush());
+    }
+    const std::string saved = slurp(file());
+    EXPECT_EQ(validUtf8(saved), saved) << saved;
+    EXPECT_EQ(saved.find("&#1;"), std::string::npos) << saved;
+    UserDefault reopened;
+    reopened.open(dir_.string());
+    EXPECT_EQ(reopened.getStringForKey("name", ""), "\uFFFD\uFFFDAgent 秒");
+    EXPECT_EQ(reopened.getStringForKey("set here", ""), "\uFFFD odd \uFFFD");
+    EXPECT_EQ(logged_.size(), 3u) << loggedText(); // the saved file reads without a word
+}
 
 TEST_F(UserDefaultTest, AFileThatCannotBeReadIsLeftAsItIsAndNeverReplaced) {
     std::string intact;

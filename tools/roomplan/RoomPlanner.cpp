@@ -37,6 +37,8 @@
 
 namespace roomplan {
 
+using namespace game;
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 
 namespace engine::jni {
 
@@ -13,58 +14,9 @@ namespace {
 
 JavaVM* gJavaVM = nullptr;
 
-constexpr char16_t kReplacement = 0xFFFD;
-
-// Length of a UTF-8 sequence from its first byte, 0 for a byte that cannot start one.
-int sequenceLength(std::uint8_t lead) {
-    if (lead < 0x80) {
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return 2;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        return 4;
-    }
-    return 0;
-}
-
 std::vector<jchar> utf8ToUtf16(const char* text) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
-    std::size_t size = std::strlen(text);
     std::vector<jchar> out;
-    out.reserve(size);
-    std::size_t i = 0;
-    while (i < size) {
-        int length = sequenceLength(bytes[i]);
-        if (length == 0 || i + static_cast<std::size_t>(length) > size) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        std::uint32_t code = length == 1 ? bytes[i] : bytes[i] & (0x7F >> length);
-        bool valid = true;
-        for (int k = 1; k < length; ++k) {
-            std::uint8_t next = bytes[i + static_cast<std::size_t>(k)];
-            if ((next & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Reject overlong forms, surrogates and values past U+10FFFF.
-        if (valid && ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
-                      (code >= 0xD800 && code <= 0xDFFF))) {
-            valid = false;
-        }
-        if (!valid) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
+    for (char32_t code : decodeUtf8(text)) {
         if (code >= 0x10000) {
             code -= 0x10000;
             out.push_back(static_cast<jchar>(0xD800 + (code >> 10)));
@@ -72,7 +24,6 @@ std::vector<jchar> utf8ToUtf16(const char* text) {
         } else {
             out.push_back(static_cast<jchar>(code));
         }
-        i += static_cast<std::size_t>(length);
     }
     return out;
 }
@@ -108,21 +59,7 @@ std::optional<std::string> utf8FromJavaString(JNIEnv* env, jstring text) {
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             return std::nullopt;
         }
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else if (c < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            utf8 += static_cast<char>(0xE0 | (c >> 12));
-            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xF0 | (c >> 18));
-            utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        appendUtf8(utf8, c);
     }
     return utf8;
 }

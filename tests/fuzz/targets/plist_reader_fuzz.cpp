@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the property-list reader. Besides crashes and sanitizer reports it checks
-// that whatever the reader accepts, the writer writes out so that it reads back as the same tree.
+// that whatever the reader accepts, the writer writes out as well-formed UTF-8 that reads back as the
+// same tree, with what XML cannot hold in its texts and keys as U+FFFD (xmlSafeText).
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "engine/base/Array.h"
@@ -11,6 +13,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
+#include "engine/base/Utf8.h"
 #include "engine/storage/PlistReader.h"
 #include "engine/storage/PlistWriter.h"
 
@@ -21,7 +24,7 @@ namespace {
 bool sameTree(const Ref* a, const Ref* b) {
     if (auto* text = dynamic_cast<const String*>(a)) {
         auto* other = dynamic_cast<const String*>(b);
-        return other && other->getString() == text->getString();
+        return other && other->getString() == xmlSafeText(text->getString());
     }
     if (auto* array = dynamic_cast<const Array*>(a)) {
         auto* other = dynamic_cast<const Array*>(b);
@@ -37,11 +40,20 @@ bool sameTree(const Ref* a, const Ref* b) {
     }
     auto* dictionary = dynamic_cast<const Dictionary*>(a);
     auto* other = dynamic_cast<const Dictionary*>(b);
-    if (!dictionary || !other || dictionary->count() != other->count()) {
+    if (!dictionary || !other) {
+        return false;
+    }
+    // Keys that differ only in what XML cannot hold become one key: any of their values may be its.
+    std::map<std::string, int> uses;
+    for (const auto& entry : *dictionary) {
+        ++uses[xmlSafeText(entry.first)];
+    }
+    if (other->count() != uses.size()) {
         return false;
     }
     for (const auto& [key, value] : *dictionary) {
-        if (!sameTree(value, other->objectForKey(key))) {
+        const std::string safe = xmlSafeText(key);
+        if (uses[safe] == 1 && !sameTree(value, other->objectForKey(safe))) {
             return false;
         }
     }
@@ -62,6 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string xml;
         if (!PlistWriter::toXml(root, xml)) {
             std::abort(); // the reader made something the writer cannot write
+        }
+        if (validUtf8(xml) != xml) {
+            std::abort(); // the writer wrote bytes that are no UTF-8
         }
         Ref* again = PlistReader::objectWithData(xml.data(), xml.size(), "rewritten.plist", &error);
         if (!again || !sameTree(root, again)) {
