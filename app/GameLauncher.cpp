@@ -81,6 +81,7 @@ bool GameLauncher::launch(engine::GLView& view, const LaunchSettings& settings) 
         seedRandomNumbers(*settings.seed);
     }
     engine::Application::setTargetPlatformOverride(settings.platform);
+    engine::Application::setTiltByKeys(settings.tiltByKeys);
     openAudio(settings);
 
     view_ = &view;
@@ -141,6 +142,7 @@ void GameLauncher::shutDown() {
     view_ = nullptr;
     engine::AudioEngine::instance().setBackend(nullptr);
     engine::Application::setTargetPlatformOverride(std::nullopt);
+    engine::Application::setTiltByKeys(false);
 }
 
 } // namespace game

@@ -35,6 +35,8 @@ struct LaunchSettings {
     engine::TargetPlatform platform = engine::TargetPlatform::Android;
     /// Whether the screen may draw at twice the point size (the game asks for it itself).
     bool highResolutionAvailable = false;
+    /// The host tilts the device with keys (a computer), so the how-to-play card names them.
+    bool tiltByKeys = false;
     /// Fixes the game's random numbers (replays, tests); unset: they differ from run to run.
     std::optional<long> seed;
     /// Makes what runs first in place of the game's title (the engine showcase, a test's probe).

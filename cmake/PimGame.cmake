@@ -45,7 +45,7 @@ pim_game_layer(pim_native FOLDERS native
 target_include_directories(pim_native PUBLIC ${CMAKE_BINARY_DIR}/generated)
 # The small kit every screen and room uses: sound, screen scale, animations, buttons, fonts.
 pim_game_layer(pim_kit FOLDERS kit
-    SOURCES kit/FrameAnimations.cpp kit/MenuButton.cpp kit/Numbers.cpp kit/ScreenFlow.cpp kit/ScreenScale.cpp
+    SOURCES kit/FrameAnimations.cpp kit/HelpCard.cpp kit/MenuButton.cpp kit/Numbers.cpp kit/ScreenFlow.cpp kit/ScreenScale.cpp
             kit/Sound.cpp kit/Time.cpp
     LINKS pim_save pim_engine)
 # The room: its building, its play, the guards, the cameras and the agent.

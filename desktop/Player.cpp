@@ -77,6 +77,7 @@ LaunchSettings launchSettingsFor(const PlayerOptions& options) {
     settings.platform = targetPlatformOf(options.device.platform);
     settings.highResolutionAvailable = options.device.highResolution;
     settings.seed = options.seed;
+    settings.tiltByKeys = true; // the arrow keys, WASD or a gamepad's stick
     if (options.showcase) {
         settings.firstRun = [] { return std::make_unique<ShowcaseApplication>(); };
     } else if (options.room) {

@@ -162,8 +162,10 @@ std::string giveDataOfItsOwn(PlayerOptions& options) {
 } // namespace
 
 std::string resolveReplayOptions(PlayerOptions& options) {
+    // An autoplayed run, like a replayed or recorded one, is no run of the player's: it plays on saved
+    // data of its own unless --data-dir names some.
     if (options.record.empty() && options.replay.empty() && !options.demo) {
-        return {};
+        return options.autoplay.empty() ? std::string() : giveDataOfItsOwn(options);
     }
     if (!options.record.empty() && !options.seed) {
         options.seed = 1; // a replay must name its seed

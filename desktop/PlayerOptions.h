@@ -43,9 +43,9 @@ struct ParsedOptions {
 /// Reads the arguments after the program name. Accepts "--name value" and "--name=value".
 ParsedOptions parsePlayerOptions(std::span<const std::string_view> args);
 /// Turns --demo and --replay into the run they ask for: the replay's file becomes the input and its
-/// header sets the device, the seed and where the run starts. A recorded or replayed run starts
-/// from no saved data (a replay does not hold the data its run began with, and such a run is not
-/// the player's own): without --data-dir it gets a new temporary directory, which the player
+/// header sets the device, the seed and where the run starts. A recorded, replayed or autoplayed run
+/// starts from no saved data (a replay does not hold the data its run began with, and such a run is
+/// not the player's own): without --data-dir it gets a new temporary directory, which the player
 /// removes at its end. --record gets a seed it can write
 /// down. Returns what is wrong (empty when nothing is), for instance a replay without a header or
 /// a --device that contradicts the replay's.

@@ -52,6 +52,9 @@ public:
     // The clock and the calendar (Time.cpp).
     /// The score clock "seconds:hundredths", such as 12:50 (autoreleased).
     static engine::String* getFormatTimerString(float seconds);
+    /// A time in whole hundredths of a second as the screens show it with two decimals ("%.2f"
+    /// rounds): 88.4877 gives 8849. Beyond the 32-bit range it is clamped; NaN gives 0.
+    static int getShownHundredths(float seconds);
     /// Local midnight at the start of 9 June 2013, in seconds since the epoch.
     static int getEntryReleaseDate();
 

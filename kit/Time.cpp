@@ -1,6 +1,10 @@
-// The score clock's text and the release date.
+// The score clock's text, the hundredths a time shows, and the release date.
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "engine/base/Numbers.h"
 #include "engine/base/String.h"
@@ -13,6 +17,18 @@ engine::String* CommonFunction::getFormatTimerString(float seconds) {
     int scaled = engine::truncateToInt32(seconds * 100.0f);
     int hundredths = scaled % 100;
     return engine::String::createWithFormat("%02d:%02d", whole, hundredths);
+}
+
+int CommonFunction::getShownHundredths(float seconds) {
+    if (!std::isfinite(seconds)) {
+        return engine::truncateToInt32(seconds);
+    }
+    // The digits the text shows, read back without the point, so the two can never disagree.
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(seconds));
+    std::string digits(text);
+    digits.erase(digits.find('.'), 1);
+    return engine::truncateToInt32(std::strtod(digits.c_str(), nullptr));
 }
 
 int CommonFunction::getEntryReleaseDate() {

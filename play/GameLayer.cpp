@@ -18,6 +18,7 @@
 #include "play/MainStartSprite.h"
 #include "play/RunScreen.h"
 #include "save/GameRecords.h"
+#include "stage/PlayerSprite.h"
 #include "stage/StageLayer.h"
 
 namespace game {
@@ -94,9 +95,12 @@ bool GameLayer::createStage(int id) {
     return true;
 }
 
+// The left edge of a room centred in the window (0 where the room is as wide as the window).
+float GameLayer::columnLeft(const engine::Node* room) { return (window().width - room->getContentSize().width) / 2; }
+
 // The first room stands above the banner strip; each next one directly on top of the last.
 void GameLayer::stackStage(StageLayer* room) {
-    engine::Point at(0, CommonFunction::getAdHeight());
+    engine::Point at(columnLeft(room), CommonFunction::getAdHeight());
     if (stageLayers->count() > 0) {
         const engine::Rect top =
             stageLayers->objectAtIndexAs<engine::Node>(stageLayers->count() - 1)->boundingBox();
@@ -166,13 +170,20 @@ void GameLayer::update(float dt) {
 
 void GameLayer::scrollStage(float y) {
     for (std::size_t i = 0; i < stageLayers->count(); ++i) {
-        stageLayers->objectAtIndexAs<engine::Node>(i)->setPosition(0, y);
+        engine::Node* room = stageLayers->objectAtIndexAs<engine::Node>(i);
+        room->setPosition(columnLeft(room), y);
     }
+}
+
+float GameLayer::getTopInset() {
+    RunScreen* screen = RunScreen::of(this);
+    return screen ? screen->getTopBarHeight() : 0;
 }
 
 void GameLayer::standByNextStage() {
     if (currentStageId >= kRoomCount) {
         saveFinishedRun();
+        silenceAgents(); // the run is over: the agent still walking out of the last door goes quiet
         CommonFunction::stopAllMyEffects();
         CommonFunction::stopBackPlayMusic();
         gameClear();
@@ -199,6 +210,14 @@ void GameLayer::standByNextStage() {
             engine::MoveBy::create(1.0f, {0, by}),
             engine::CallFunc::create([this, room] { manageStageLayer(room); }),
         }));
+    }
+}
+
+void GameLayer::silenceAgents() {
+    for (std::size_t i = 0; i < stageLayers->count(); ++i) {
+        if (PlayerSprite* agent = stageLayers->objectAtIndexAs<StageLayer>(i)->getPlayerSprite()) {
+            agent->setFootstepsOn(false);
+        }
     }
 }
 
@@ -255,6 +274,7 @@ void GameLayer::setEndingAnimation() {
 void GameLayer::playSECongra() { CommonFunction::myEffectPlayWithFile("Jingle_Congratulation.mp3"); }
 
 void GameLayer::gameEnd() {
+    silenceAgents();
     switchAccelerometer(false);
     unscheduleUpdate();
     if (RunScreen* screen = RunScreen::of(this)) {

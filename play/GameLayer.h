@@ -61,6 +61,8 @@ public:
     void setIsGameRunning() override { isGameRunning = true; }
     void resetIsGameRunning() override { isGameRunning = false; }
     void scrollStage(float y) override;
+    /// The height of the game scene's time and room labels at the window's top.
+    float getTopInset() override;
     void standByNextStage() override;
     void gameEnd() override;
 
@@ -75,9 +77,12 @@ private:
     /// Builds the first room, the input layer and the clock of a run from `stageId` at `time`.
     bool beginRun(int stageId, float time);
     void stackStage(StageLayer* room);
+    static float columnLeft(const engine::Node* room);
     void endWithoutRoom(int id);
     void saveProgress();
     void saveFinishedRun();
+    /// The run is over: no agent of the tower makes a sound any more.
+    void silenceAgents();
 
     engine::Array* stageLayers = nullptr;
     int currentStageId = 1;

@@ -18,8 +18,10 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "kit/CommonFunction.h"
 #include "kit/FontNames.h"
+#include "kit/HelpCard.h"
 #include "kit/MenuButton.h"
 #include "kit/ScreenFlow.h"
 #include "native/NativeInterface.h"
@@ -109,6 +111,7 @@ bool HelloWorld::initRun(_GameMode mode, const std::function<GameLayer*()>& make
     score = 0;
     isGameStart = false;
     isGameOver = false;
+    buildBackdrop();
     buildScoreFrames();
     buildPauseScreen();
     if (GameLayer* stages = makeTower()) {
@@ -120,6 +123,39 @@ bool HelloWorld::initRun(_GameMode mode, const std::function<GameLayer*()>& make
     // The overlay appears with the first frame in which the scene runs.
     runAction(engine::Sequence::create({engine::CallFunc::create([this] { gameTapStart(); })}));
     return true;
+}
+
+// The tower's own wall behind the rooms, covering the window: it shows wherever no room does (above
+// the tower on a tall phone, beside its rooms in landscape). Its sheet stays loaded once used.
+void HelloWorld::buildBackdrop() {
+    constexpr const char* kSheet = "tower_gameimage.plist";
+    constexpr const char* kFrame = "main_back_tower.png";
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
+    if (!frames.spriteFrameByName(kFrame)) {
+        frames.addSpriteFramesWithFile(kSheet);
+    }
+    engine::Sprite* wall = engine::Sprite::createWithSpriteFrameName(kFrame);
+    if (!wall) {
+        return;
+    }
+    const engine::Size window = engine::Director::instance().getWinSize();
+    const engine::Size art = wall->getContentSize();
+    if (art.width > 0 && art.height > 0) {
+        wall->setScale(std::max(window.width / art.width, window.height / art.height));
+    }
+    wall->setPosition(window.width / 2, window.height / 2);
+    addChild(wall, 0, kBackdropTag);
+}
+
+float HelloWorld::getTopBarHeight() const {
+    const float top = engine::Director::instance().getWinSize().height;
+    float lowest = top;
+    for (engine::Node* child : getChildren()) {
+        if (child->getTag() == kScoreFrameTag) {
+            lowest = std::min(lowest, child->boundingBox().getMinY());
+        }
+    }
+    return top - lowest;
 }
 
 void HelloWorld::buildScoreFrames() {
@@ -219,6 +255,10 @@ void HelloWorld::clockUpdate(float dt) {
 }
 
 void HelloWorld::gameTapStart() {
+    // The overlay asks for the first touch: a run that has started (or ended) has had it.
+    if (isGameStart || isGameOver) {
+        return;
+    }
     engine::Size window = engine::Director::instance().getWinSize();
     float s = CommonFunction::getScaleRate();
     addChild(engine::LayerColor::create({0, 0, 0, 128}, window.width, window.height), 502, kDimTag);
@@ -233,7 +273,7 @@ void HelloWorld::gameTapStart() {
         petals->setPosition(window.width / 2, hudBottom);
         addChild(petals, 502, kPetalsTag);
     }
-    engine::Sprite* help = engine::Sprite::createWithSpriteFrameName("help_help.png");
+    engine::Sprite* help = createHelpCard();
     engine::Sprite* tap = engine::Sprite::createWithSpriteFrameName("main_taptostart.png");
     // The prompt stands on the help image. Where the two would reach past the top of the window (in
     // landscape), they shrink to fit and are centred together, so the prompt stays in sight.
@@ -269,10 +309,11 @@ void HelloWorld::gameStart() {
             removeChild(child, true);
         }
     }
-    // The petals stop coming; those still falling leave on their own.
+    // The petals stop coming; those still falling leave on their own, behind the pause screen.
     if (auto* petals = dynamic_cast<engine::ParticleSystem*>(getChildByTag(kPetalsTag))) {
         petals->setAutoRemoveOnFinish(true);
         petals->stopSystem();
+        reorderChild(petals, kPauseLayerTag - 1);
     }
     constexpr float kFrame = 1.0f / 60;
     schedule([this](float dt) { update(dt); }, kFrame, kUpdateKey);
@@ -417,9 +458,9 @@ void HelloWorld::gameClear() {
     }
     engine::TargetPlatform target = platform();
     if (target == engine::TargetPlatform::Android) {
-        // Hundredths of a second, truncated (in single precision); a time beyond the range of the
-        // report, from a damaged save, is clamped to it rather than left to an undefined conversion.
-        NativeInterface::reportScoreAndroid(engine::truncateToInt32(score * 100.0f));
+        // The hundredths the result screen shows, rounded as it rounds them, so the leaderboard and
+        // the player agree; a time beyond the range of the report (a damaged save) is clamped.
+        NativeInterface::reportScoreAndroid(CommonFunction::getShownHundredths(score));
     }
     // The time went among the best times when the tower's last door was passed (GameLayer).
     if (ScreenFlow* flow = ScreenFlow::current()) {

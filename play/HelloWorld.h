@@ -36,6 +36,7 @@ public:
     static constexpr int kHelpImageTag = 503;
     static constexpr int kTapToStartTag = 504;
     static constexpr int kPetalsTag = 505;
+    static constexpr int kBackdropTag = 506;
 
     /// A new scene holding a new game layer for a run of `mode`, a continued one when
     /// `continueRun` (autoreleased).
@@ -65,6 +66,7 @@ public:
 
     /// Shows the tap-to-start overlay.
     void gameTapStart();
+    float getTopBarHeight() const override;
     void gameStart() override;
     void updateScore(float seconds) override;
     void updateScore2(float room) override;
@@ -111,6 +113,7 @@ public:
 private:
     /// Builds the screen around the tower that `makeTower` makes once the labels exist.
     bool initRun(_GameMode mode, const std::function<GameLayer*()>& makeTower);
+    void buildBackdrop();
     void buildScoreFrames();
     void buildPauseScreen();
     engine::Menu* pauseButtonMenu() const;

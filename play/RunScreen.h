@@ -32,6 +32,8 @@ public:
     /// What a cleared tower enters into the best times: the run's mode and time, or nothing where
     /// the device keeps none.
     virtual std::optional<GameRecords::BestTime> bestTime() = 0;
+    /// How far down from the window's top the labels over play reach.
+    virtual float getTopBarHeight() const = 0;
     /// Shows the pause screen and freezes the game.
     virtual void pauseGame() = 0;
     /// Turns the tilt sensor of the run on or off (the application going to the background and

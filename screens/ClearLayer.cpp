@@ -423,7 +423,8 @@ void ClearLayer::particleEnding() {
     if (engine::ParticleSystem* shower = engine::ParticleSystem::create("ending_particle.plist")) {
         shower->setScale(scaleRate);
         shower->setPosition(window.width * 0.5f, window.height + 150);
-        addChild(shower, 32, kParticleTag);
+        // It falls behind the panels and numbers, over the background only.
+        addChild(shower, kParticleZ, kParticleTag);
     }
 }
 

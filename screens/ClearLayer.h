@@ -38,6 +38,7 @@ public:
     static constexpr int kMoreAppsIconMenuTag = 30;
     static constexpr int kGameOverTag = 31;
     static constexpr int kParticleTag = 32;
+    static constexpr int kParticleZ = 2;
 
     /// A new scene holding a new result layer (z-order 1, tag 1), autoreleased.
     static engine::Scene* sceneWithResult(_GameMode mode, float seconds, bool cleared);

@@ -7,6 +7,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
+#include "kit/HelpCard.h"
 
 namespace game {
 
@@ -36,7 +37,7 @@ bool HelpLayer::initWithScale(float scale) {
         menu->setPosition(window.width / 2, window.height / 2);
         addChild(menu, 1, kBackgroundTag);
     }
-    if (engine::Sprite* help = engine::Sprite::createWithSpriteFrameName("help_help.png")) {
+    if (engine::Sprite* help = createHelpCard()) {
         help->setScale(scaleRate);
         help->setPosition(window.width / 2, window.height / 2);
         addChild(help, 2, kImageTag);

@@ -10,6 +10,10 @@ namespace game {
 /// loaded for the whole process.
 class HelpLayer : public engine::Layer {
 public:
+    /// Tags of the background and the help image.
+    static constexpr int kBackgroundTag = 1;
+    static constexpr int kImageTag = 2;
+
     /// A new overlay showing the help image at `scale`, or null when it cannot be initialised
     /// (autoreleased).
     static HelpLayer* create(float scale);
@@ -23,9 +27,6 @@ public:
     void removeHelp();
 
 private:
-    static constexpr int kBackgroundTag = 1;
-    static constexpr int kImageTag = 2;
-
     float scaleRate = 0;
 };
 

@@ -132,7 +132,7 @@ bool TitleLayer::init() {
             title->setPosition(window.width - 25 * adjustRate,
                                window.height / 2 + 0.275f * title->boundingBox().size.height);
         }
-        addChild(title, 6, 6);
+        addChild(title, 6, kTitleTag);
     }
     buildMenus();
     buildIconMenus();
@@ -223,11 +223,25 @@ void TitleLayer::buildIconMenus() {
         float y = window.height - soundSize.height - 100;
         icons->setPosition(soundSize.width + boundingSize(help).width, y);
         addChild(icons, 9, kIconMenuTag);
-        // The game's name fills the right of the window up to the top, so the share and ranking
-        // icons stand side by side at the top-left, above the sound switch and the help icon.
+        // The ranking icon stands at the menu's point, one icon in from the right edge, level with
+        // the sound switch's row; the share icon at its left.
         engine::Menu* right = engine::Menu::create({share, rankingIcon});
         right->alignItemsHorizontallyWithPadding(10 * a);
-        right->setPosition(icons->getPositionX(), window.height - soundSize.height / 2 - 5 * a);
+        const float shift = rankingIcon->getPositionX();
+        for (engine::MenuItem* item : {share, rankingIcon}) {
+            item->setPositionX(item->getPositionX() - shift);
+        }
+        // Where the game's name reaches that high (a short landscape window), the row rises just
+        // clear of it.
+        float rightY = y;
+        if (engine::Node* title = getChildByTag(kTitleTag)) {
+            const engine::Rect art = title->boundingBox();
+            const float half = boundingSize(rankingIcon).height / 2;
+            if (rightY - half < art.getMaxY() && art.getMinX() < window.width) {
+                rightY = std::min(art.getMaxY() + half, window.height - half);
+            }
+        }
+        right->setPosition(window.width - boundingSize(rankingIcon).width, rightY);
         addChild(right, 10, kRightIconMenuTag);
         return;
     }

@@ -22,6 +22,7 @@ public:
     static constexpr const char* kSheet = "title_gameimage.plist";
 
     /// Tags of the children other code looks up.
+    static constexpr int kTitleTag = 6;
     static constexpr int kMainMenuTag = 7;
     static constexpr int kSecondMenuTag = 8;
     static constexpr int kIconMenuTag = 9;

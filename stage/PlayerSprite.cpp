@@ -62,12 +62,23 @@ void PlayerSprite::changeSpeedFactor(float factor) {
     }
 }
 
+void PlayerSprite::setFootstepsOn(bool on) {
+    footstepsOn = on;
+    if (!on && footstepEffectId != 0) {
+        CommonFunction::stopEffect(footstepEffectId);
+        footstepEffectId = 0;
+    }
+}
+
 void PlayerSprite::moveForwardPlaySound1() { playFootstep("SE_FootL.mp3"); }
 
 void PlayerSprite::moveForwardPlaySound2() { playFootstep("SE_FootR.mp3"); }
 
 // A new step always cuts the previous one off.
 void PlayerSprite::playFootstep(const char* sound) {
+    if (!footstepsOn) {
+        return;
+    }
     CommonFunction::stopEffect(footstepEffectId);
     if (moveState == PlayerMoveStateWalk) {
         footstepEffectId = CommonFunction::myEffectPlayWithFile(sound);

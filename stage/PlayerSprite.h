@@ -30,6 +30,9 @@ public:
     void setMoveAction(_PlayerMoveState state);
     /// Sets the pace of both loops while the agent walks; nothing once its loops were stopped.
     void changeSpeedFactor(float factor);
+    /// Footsteps sound only while the room lets the agent walk: once off, the loop goes on without
+    /// a sound and the step that sounds is cut off.
+    void setFootstepsOn(bool on);
     void moveForwardPlaySound1();
     void moveForwardPlaySound2();
     _PlayerMoveState getMoveState() { return moveState; }
@@ -41,6 +44,7 @@ private:
 
     _PlayerMoveState moveState = PlayerMoveStateNone;
     unsigned footstepEffectId = 0;
+    bool footstepsOn = true;
 };
 
 } // namespace game

@@ -11,8 +11,11 @@ public:
     virtual bool getIsGameRunning() = 0;
     virtual void setIsGameRunning() = 0;
     virtual void resetIsGameRunning() = 0;
-    /// Places every room of the tower at (0, y).
+    /// Places every room of the tower at height y (each in the window's middle).
     virtual void scrollStage(float y) = 0;
+    /// How far the window's top is covered (by the labels over play): the tower scrolls a room's top
+    /// down below it. None unless the host says so.
+    virtual float getTopInset() { return 0; }
     /// The agent has passed the door: bring up the next room.
     virtual void standByNextStage() = 0;
     /// The agent was caught: the run is lost.

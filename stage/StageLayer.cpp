@@ -89,7 +89,7 @@ bool StageLayer::initWithStageID(int stageId) {
 // Children in the order they are drawn among equal depths: floor and walls per tile, boxes, guards,
 // cameras, the entry gate, the exit gate, the door leaves, the agent.
 bool StageLayer::buildRoom(const stagedef::RoomDefinition& room) {
-    const float w = engine::Director::instance().getWinSize().width;
+    const float w = columnWidth();
     const float a = CommonFunction::getAdjustRateFill();
     const stagedef::RoomUnits units = stagedef::RoomUnits::forRoom(stageId, a);
     const float tileHeight = stagedef::kTileHeight * a;
@@ -180,6 +180,18 @@ bool StageLayer::buildRoom(const stagedef::RoomDefinition& room) {
     agent->changeSpeedFactor(0);
     addChild(agent, kPlayerTag, kPlayerTag);
     return true;
+}
+
+// The floor art is as wide as a portrait window; in a wider window the room keeps to a column that
+// wide, and the tower centres it. Where the art is the window's width the column is the window.
+float StageLayer::columnWidth() {
+    const float window = engine::Director::instance().getWinSize().width;
+    engine::Sprite* floor = engine::Sprite::createWithSpriteFrameName(stagedef::floorFrameName(1));
+    if (!floor) {
+        return window;
+    }
+    const float art = floor->getContentSize().width * CommonFunction::getScaleRateFill();
+    return art < window - 0.5f ? art : window;
 }
 
 // A sprite of a frame of the loaded sheets, scaled to the screen, anchored and placed; null (logged)

@@ -59,6 +59,10 @@ public:
     /// The agent (tag 7), or null.
     PlayerSprite* getPlayerSprite() const;
 
+    /// The width of a room: the floor's, or the window's where the floor is as wide (portrait). A
+    /// room lays out every child, and keeps every move, within it.
+    static float columnWidth();
+
     /// The room's lists, in file order (walls: left and right of each tile).
     engine::Array* getBoxes() const { return boxes; }
     engine::Array* getWalls() const { return walls; }

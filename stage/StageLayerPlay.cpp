@@ -77,8 +77,11 @@ void StageLayer::update(float dt) {
     const engine::Size window = engine::Director::instance().getWinSize();
     const float adHeight = CommonFunction::getAdHeight();
     const float centre = (window.height - adHeight) / 2;
-    if (centre < next.y && next.y < getContentSize().height - window.height + centre + adHeight) {
-        if (StageHost* tower = host()) {
+    // At the top the room scrolls on until its top stands clear of what covers the window's top.
+    StageHost* tower = host();
+    const float top = tower ? tower->getTopInset() : 0;
+    if (centre < next.y && next.y < getContentSize().height - window.height + centre + adHeight + top) {
+        if (tower) {
             tower->scrollStage(adHeight - next.y + centre);
         }
     }
@@ -192,14 +195,16 @@ void StageLayer::playerMove() {
         engine::CallFunc::create([this] { openDoor(); }),
         engine::MoveTo::create(toDoor, door),
         engine::RotateTo::create(0.1f, 360),
-        engine::Spawn::create({engine::MoveTo::create(out, exit),
+        // Out of the door the agent has left the room: it walks on, but no longer audibly.
+        engine::Spawn::create({engine::Sequence::create({engine::MoveTo::create(out, exit),
+                                                         engine::CallFunc::create([agent] { agent->setFootstepsOn(false); })}),
                                engine::Sequence::create({engine::DelayTime::create(0.2f),
                                                          engine::CallFunc::create([this] { nextStage(); })})}),
     }));
 }
 
 void StageLayer::openDoor() {
-    const float w = engine::Director::instance().getWinSize().width;
+    const float w = getContentSize().width;
     if (engine::Node* left = getChildByTag(kLeftDoorTag)) {
         left->runAction(engine::MoveBy::create(0.5f, {-0.2f * w, 0}));
     }

@@ -95,6 +95,7 @@ MixingBackend::MixingBackend(OutputFormat format) {
 void MixingBackend::useFormat(OutputFormat format) {
     format_ = format;
     mix_.channels = format.channels;
+    mix_.rate = format.rate;
 }
 
 MixingBackend::~MixingBackend() {

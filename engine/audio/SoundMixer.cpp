@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace engine {
 
@@ -9,6 +10,9 @@ namespace {
 
 // Samples mixed at a time (a multiple of every channel count up to eight).
 constexpr std::size_t kMixBlock = 840;
+
+// How fast the limiter's gain returns to 1 after a peak: from 0 to 1 in this many seconds.
+constexpr float kLimiterRelease = 0.2f;
 
 // Volume as a factor in 1/32768ths.
 int gainOf(float volume) {
@@ -61,6 +65,27 @@ void addVoice(EffectVoice& voice, std::int32_t* sum, std::size_t count, int chan
     }
 }
 
+// Turns each frame of `sum` down as far as its loudest channel needs to stay within the ceiling (at
+// once), and lets the gain recover smoothly between peaks; the result fits 16 bits.
+void limit(SoundMix& mix, const std::int32_t* sum, std::int16_t* out, std::size_t count) {
+    const std::size_t channels = static_cast<std::size_t>(std::max(mix.channels, 1));
+    const float recovery = 1 / (kLimiterRelease * static_cast<float>(std::max(mix.rate, 1)));
+    float gain = mix.limiterGain;
+    for (std::size_t frame = 0; frame < count; frame += channels) {
+        std::int32_t peak = 0;
+        for (std::size_t i = frame; i < frame + channels; ++i) {
+            peak = std::max(peak, std::abs(sum[i]));
+        }
+        const float allowed = peak > kMixCeiling ? static_cast<float>(kMixCeiling) / static_cast<float>(peak) : 1;
+        gain = std::min({gain + recovery, 1.0f, allowed});
+        for (std::size_t i = frame; i < frame + channels; ++i) {
+            // Truncation toward zero keeps |out| within the ceiling.
+            out[i] = static_cast<std::int16_t>(gain == 1 ? sum[i] : static_cast<std::int32_t>(static_cast<float>(sum[i]) * gain));
+        }
+    }
+    mix.limiterGain = gain;
+}
+
 } // namespace
 
 void mixSound(SoundMix& mix, std::int16_t* out, std::size_t count) {
@@ -74,10 +99,7 @@ void mixSound(SoundMix& mix, std::int16_t* out, std::size_t count) {
                 addVoice(voice, sum, length, mix.channels, effectsGain);
             }
         }
-        for (std::size_t i = 0; i < length; ++i) {
-            out[start + i] =
-                static_cast<std::int16_t>(std::clamp<std::int32_t>(sum[i], INT16_MIN, INT16_MAX));
-        }
+        limit(mix, sum, out + start, length);
     }
 }
 

@@ -12,6 +12,7 @@ namespace {
 Application* current = nullptr;
 std::optional<TargetPlatform> platformOverride;
 std::optional<LanguageType> languageOverride;
+bool tiltByKeys = false;
 
 LanguageType languageFromEnvironment() {
     const char* lang = std::getenv("LANG");
@@ -84,6 +85,14 @@ void Application::setTargetPlatformOverride(std::optional<TargetPlatform> platfo
 
 void Application::setCurrentLanguageOverride(std::optional<LanguageType> language) {
     languageOverride = language;
+}
+
+void Application::setTiltByKeys(bool keys) {
+    tiltByKeys = keys;
+}
+
+bool Application::isTiltByKeys() {
+    return tiltByKeys;
 }
 
 } // namespace engine

@@ -54,6 +54,9 @@ public:
     /// The platform says what device it emulates or runs on; nullopt goes back to the default.
     static void setTargetPlatformOverride(std::optional<TargetPlatform> platform);
     static void setCurrentLanguageOverride(std::optional<LanguageType> language);
+    /// The host tilts the device with keys (a computer's), not with a motion sensor; off by default.
+    static void setTiltByKeys(bool keys);
+    static bool isTiltByKeys();
 };
 
 } // namespace engine

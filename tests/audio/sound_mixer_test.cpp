@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ DecodedSound mono(std::vector<std::int16_t> samples) {
 
 } // namespace
 
-TEST(SoundMixer, SumsTheVoicesScaledByTheEffectsVolumeAndClipsTheSum) {
+TEST(SoundMixer, SumsTheVoicesScaledByTheEffectsVolumeWhileTheSumStaysUnderTheCeiling) {
     struct Case {
         std::int16_t a, b;
         float volume;
@@ -39,8 +40,8 @@ TEST(SoundMixer, SumsTheVoicesScaledByTheEffectsVolumeAndClipsTheSum) {
     };
     const Case cases[] = {
         {1000, 2000, 1, 3000},       {1000, 2000, 0.5f, 1500}, {1000, -3000, 0.25f, -500},
-        {1000, 2000, 0, 0},          {30000, 30000, 1, 32767}, {-30000, -30000, 1, -32768},
-        {30000, 30000, 0.5f, 30000}, {32767, 0, 1, 32767},     {-32768, 0, 1, -32768},
+        {1000, 2000, 0, 0},          {30000, 30000, 0.5f, 30000}, {kMixCeiling, 0, 1, kMixCeiling},
+        {-kMixCeiling, 0, 1, -kMixCeiling},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.a) + " + " + std::to_string(c.b) + " at " + std::to_string(c.volume));
@@ -52,6 +53,49 @@ TEST(SoundMixer, SumsTheVoicesScaledByTheEffectsVolumeAndClipsTheSum) {
         // More than one of the mixer's blocks, so the sum carries across them.
         EXPECT_EQ(mixed(mix, 2000), std::vector<std::int16_t>(2000, c.out));
     }
+}
+
+// However many effects sound at once, and however loud, no sample reaches full scale; a frame is
+// turned down as a whole, so the channels keep their balance.
+TEST(SoundMixer, NoSampleClipsAtAnyNumberOfEffects) {
+    for (std::int16_t level : {std::int16_t{32767}, std::int16_t{-32768}, std::int16_t{20000}}) {
+        for (std::size_t voices : {2u, 5u, 32u}) {
+            SCOPED_TRACE(std::to_string(voices) + " voices at " + std::to_string(level));
+            std::vector<std::int16_t> samples;
+            for (int i = 0; i < 1000; ++i) {
+                samples.push_back(level);
+                samples.push_back(static_cast<std::int16_t>(level / 2));
+            }
+            const DecodedSound loud{samples, 2};
+            SoundMix mix;
+            for (std::size_t v = 0; v < voices; ++v) {
+                mix.voices[v] = voiceOf(loud);
+            }
+            const std::vector<std::int16_t> out = mixed(mix, 2000);
+            for (std::size_t i = 0; i < out.size(); i += 2) {
+                ASSERT_LE(std::abs(out[i]), kMixCeiling) << "at " << i;
+                ASSERT_GT(std::abs(out[i]), kMixCeiling - 2) << "held at the ceiling, not below it, at " << i;
+                ASSERT_NEAR(out[i + 1], out[i] / 2, 1) << "the other channel turned down as much, at " << i;
+            }
+        }
+    }
+}
+
+// After a peak the gain comes back within a few tenths of a second, and then the sums pass as they
+// are again.
+TEST(SoundMixer, TheGainRecoversAfterAPeak) {
+    const DecodedSound burst{std::vector<std::int16_t>(200, 30000), 2};
+    const DecodedSound quiet{std::vector<std::int16_t>(2 * 44100, 1000), 2};
+    SoundMix mix;
+    mix.voices[0] = voiceOf(burst);
+    mix.voices[1] = voiceOf(burst);
+    mix.voices[2] = voiceOf(quiet);
+    const std::vector<std::int16_t> out = mixed(mix, quiet.samples.size());
+    EXPECT_LE(out[0], kMixCeiling);
+    EXPECT_LT(out[300], 1000) << "just after the peak the quiet voice is still turned down";
+    EXPECT_GT(out[300], 500);
+    EXPECT_EQ(out[out.size() - 1], 1000) << "a second later it plays as it is";
+    EXPECT_EQ(mix.limiterGain, 1);
 }
 
 TEST(SoundMixer, VoicesEndOrLoopAndPausedOnesWaitWhereTheyWere) {

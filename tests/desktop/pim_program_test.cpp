@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -510,47 +511,67 @@ TEST_F(PimProgramTest, ThePlaythroughScriptGoesThroughEveryScreenItNames) {
     EXPECT_EQ(screens, "10201") << "1 title, 0 game, 2 result";
 }
 
-// The committed full runs through the real game, from the title's start button through the fifteen
-// rooms to the result screen: every state as recorded, the store holding the best time and no room
-// to continue, and on Android the time reported to the leaderboard. The demo plays the same run.
-TEST_F(PimProgramTest, TheFullRunsPlayThroughTheTowerAsRecorded) {
-    struct Case {
-        std::vector<std::string> args;
-        bool reportsToLeaderboard;
-    };
-    const Case cases[] = {
-        {{"--demo", "--shots", path("shots")}, true},
-        {{"--replay", PIM_SOURCE_DIR "/replays/iphone-320x480@2x/full-run.replay"}, false},
-    };
-    for (const Case& c : cases) {
-        std::filesystem::remove_all(path("data"));
-        std::vector<std::string> args = {"--headless", "--host-log", path("host.txt")};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        // The hashes hold the state, not the pixels: Mesa's no-op driver skips the rasterising.
-        Finished run = pim(args, {"GALLIUM_NOOP=1"});
-        ASSERT_EQ(run.status, 0) << c.args[1] << "\n" << run.output.substr(run.output.size() - std::min<std::size_t>(run.output.size(), 2000));
-        EXPECT_NE(run.output.find("frames replayed, every state as recorded"), std::string::npos) << c.args[1];
+// Every device profile the player offers; each has its committed room plans, room replays and full run.
+const char* const kEveryDevice[] = {"android-720x1280", "android-480x800", "android-1280x720", "iphone-320x480@2x",
+                                    "iphone-320x480", "ipad-768x1024", "android-1080x2340"};
 
-        std::ifstream storeFile(path("data") + "/UserDefault.plist");
-        std::string store((std::istreambuf_iterator<char>(storeFile)), std::istreambuf_iterator<char>());
-        auto valueOf = [&](const std::string& key) {
-            auto at = store.find("<key>" + key + "</key>");
-            EXPECT_NE(at, std::string::npos) << key << "\n" << store;
-            at = store.find('>', store.find('<', at + key.size() + 11)) + 1;
-            return std::stod(store.substr(at, store.find('<', at) - at));
-        };
-        const double best = valueOf("Pim_BestScore_Point_1");
-        EXPECT_GT(best, 60) << c.args[1];
-        EXPECT_EQ(valueOf("Pim_CLEAR_TIME"), best) << c.args[1];
-        EXPECT_EQ(valueOf("Pim_CLEAR_ROOM_NUMBER"), 0) << c.args[1];
-
-        std::ifstream hostFile(path("host.txt"));
-        std::string host((std::istreambuf_iterator<char>(hostFile)), std::istreambuf_iterator<char>());
-        const std::string report = "rankingReportScore " + std::to_string(static_cast<int>(static_cast<float>(best) * 100));
-        EXPECT_EQ(host.find(report) != std::string::npos, c.reportsToLeaderboard) << c.args[1] << "\n" << host;
+std::string testNameOf(const std::string& device) {
+    std::string name = device;
+    for (char& c : name) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     }
-    EXPECT_NE(std::filesystem::directory_iterator(path("shots")), std::filesystem::directory_iterator());
+    return name;
 }
+
+// The committed full run of each device through the real game, as the demo plays it: from the
+// title's start button through the fifteen rooms to the result screen, every state as recorded, the
+// store holding the best time and no room to continue, and on Android the leaderboard getting the
+// hundredths the result screen shows.
+class FullRunTest : public PimProgramTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FullRunTest, TheDemoPlaysThroughTheTowerAsRecorded) {
+    const std::string device = GetParam();
+    std::vector<std::string> args = {"--headless", "--device", device, "--demo", "--host-log", path("host.txt")};
+    if (device == kEveryDevice[0]) {
+        args.insert(args.end(), {"--shots", path("shots")});
+    }
+    // The hashes hold the state, not the pixels: Mesa's no-op driver skips the rasterising.
+    Finished run = pim(args, {"GALLIUM_NOOP=1"});
+    ASSERT_EQ(run.status, 0) << run.output.substr(run.output.size() - std::min<std::size_t>(run.output.size(), 2000));
+    EXPECT_NE(run.output.find("replays/" + device + "/full-run.replay: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("frames replayed, every state as recorded"), std::string::npos);
+
+    std::ifstream storeFile(path("data") + "/UserDefault.plist");
+    std::string store((std::istreambuf_iterator<char>(storeFile)), std::istreambuf_iterator<char>());
+    auto valueOf = [&](const std::string& key) {
+        auto at = store.find("<key>" + key + "</key>");
+        EXPECT_NE(at, std::string::npos) << key << "\n" << store;
+        at = store.find('>', store.find('<', at + key.size() + 11)) + 1;
+        return std::stod(store.substr(at, store.find('<', at) - at));
+    };
+    const double best = valueOf("Pim_BestScore_Point_1");
+    EXPECT_GT(best, 60);
+    EXPECT_EQ(valueOf("Pim_CLEAR_TIME"), best);
+    EXPECT_EQ(valueOf("Pim_CLEAR_ROOM_NUMBER"), 0);
+
+    // The leaderboard gets the hundredths the result screen shows ("%.2f" rounds).
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.2f", static_cast<double>(static_cast<float>(best)));
+    std::string hundredths(shown);
+    hundredths.erase(hundredths.find('.'), 1);
+    const std::string report = "rankingReportScore " + std::to_string(std::stoi(hundredths)) + "\n";
+    std::ifstream hostFile(path("host.txt"));
+    std::string host((std::istreambuf_iterator<char>(hostFile)), std::istreambuf_iterator<char>());
+    const bool android = device.rfind("android-", 0) == 0;
+    EXPECT_EQ(host.find(report) != std::string::npos, android) << report << host;
+    EXPECT_EQ(host.find("rankingReportScore") != std::string::npos, android) << host;
+    if (device == kEveryDevice[0]) {
+        EXPECT_NE(std::filesystem::directory_iterator(path("shots")), std::filesystem::directory_iterator());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, FullRunTest, ::testing::ValuesIn(kEveryDevice),
+                         [](const auto& info) { return testNameOf(info.param); });
 
 TEST_F(PimProgramTest, TheDemoPlaysOnSavedDataOfItsOwnAndLeavesThePlayersAlone) {
     // The player's own data has best times (the result screen differs with them) and a run to
@@ -604,7 +625,7 @@ TEST_P(RoomReplayTest, ClearsItsRoomAsRecorded) {
 
 std::vector<std::pair<const char*, int>> everyRoomReplay() {
     std::vector<std::pair<const char*, int>> cases;
-    for (const char* device : {"android-720x1280", "iphone-320x480@2x"}) {
+    for (const char* device : kEveryDevice) {
         for (int room = 1; room <= 15; ++room) {
             cases.emplace_back(device, room);
         }
@@ -613,8 +634,7 @@ std::vector<std::pair<const char*, int>> everyRoomReplay() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoom, RoomReplayTest, ::testing::ValuesIn(everyRoomReplay()), [](const auto& info) {
-    return std::string(info.param.first).substr(0, std::string(info.param.first).find('-')) + "_room" +
-           std::to_string(info.param.second);
+    return testNameOf(info.param.first) + "_room" + std::to_string(info.param.second);
 });
 
 // With no display (headless runs, soaks, CI) a web address the game hands the host is logged, and no

@@ -86,6 +86,29 @@ TEST(PlayerOptionsTest, RejectsWhatItCannotUse) {
     }
 }
 
+// A run the player does not play itself keeps off the player's own saved data: each gets a new
+// directory of its own, unless --data-dir names one.
+TEST(PlayerOptionsTest, RunsThePlayerDoesNotPlayGetSavedDataOfTheirOwn) {
+    struct Case {
+        std::vector<std::string_view> args;
+        bool own;
+    };
+    const Case cases[] = {{{"--autoplay", "plans"}, true},
+                          {{"--autoplay", "plans", "--data-dir", "/tmp/d"}, false},
+                          {{"--input", "script.txt"}, false},
+                          {{}, false}};
+    for (const Case& c : cases) {
+        pim::ParsedOptions parsed = pim::parsePlayerOptions(c.args);
+        ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+        EXPECT_EQ(pim::resolveReplayOptions(parsed.options), "");
+        EXPECT_EQ(parsed.options.dataDirIsTemporary, c.own) << (c.args.empty() ? "" : c.args[0]);
+        if (c.own) {
+            EXPECT_TRUE(std::filesystem::is_directory(parsed.options.dataDir));
+            std::filesystem::remove_all(parsed.options.dataDir);
+        }
+    }
+}
+
 TEST(PlayerOptionsTest, DataDirectoryFollowsXdg) {
     std::string savedXdg = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
     std::string savedHome = getenv("HOME") ? getenv("HOME") : "";

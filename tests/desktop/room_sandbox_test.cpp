@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -132,6 +133,66 @@ TEST_P(RoomSandboxTest, ARunRecordedInARoomReplaysFromThatRoom) {
     EXPECT_EQ(replayed.status, 0) << replayed.output;
     EXPECT_NE(replayed.output.find("room 2 stands on the tower"), std::string::npos) << replayed.output;
 }
+
+// Rooms 1 and 8 in landscape and on the tall phone, each in three pictures: the start, the door (the
+// committed plan walks the agent out) and a capture (straight up into the first sight).
+class RoomPicturesTest : public ::testing::TestWithParam<std::pair<const char*, int>> {
+protected:
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    testsupport::ScratchDirectory dir;
+};
+
+TEST_P(RoomPicturesTest, StartDoorAndCaptureLookAsTheyShould) {
+    const auto [device, room] = GetParam();
+    char planPath[256];
+    std::snprintf(planPath, sizeof planPath, "%s/replays/%s/room-%02d.plan", PIM_SOURCE_DIR, device, room);
+    std::ifstream planFile(planPath);
+    ASSERT_TRUE(planFile) << planPath;
+    std::string line, tilts;
+    int start = -1;
+    double seconds = -1;
+    while (std::getline(planFile, line)) {
+        std::sscanf(line.c_str(), "# Room %*d on %*s cleared in %lf", &seconds);
+        std::sscanf(line.c_str(), "# Frames count from the room's building; the tilt at frame %d", &start);
+        if (line.find(" tilt ") != std::string::npos && line[0] != '#') {
+            tilts += line + "\n";
+        }
+    }
+    ASSERT_GT(start, 0) << planPath;
+    ASSERT_GT(seconds, 0) << planPath;
+    const bool landscape = std::string(device) == "android-1280x720";
+    const std::string touch = std::string("0 touch ") + (landscape ? "640 360" : "540 1170") + "\n";
+    const int doorFrame = start + static_cast<int>(seconds * 60) + 20;
+    const int captureFrame = start + 130;
+    const std::string name = "room" + std::to_string(room) + "-";
+    auto play = [&](const std::string& script, int frames) {
+        std::ofstream(path("input.txt")) << script;
+        return runProgram({PIM_PLAYER_BINARY, "--headless", "--device", device, "--room", std::to_string(room),
+                           "--data-dir", path("data"), "--input", path("input.txt"), "--frames",
+                           std::to_string(frames)},
+                          {"SDL_AUDIODRIVER=dummy"}, path("output.txt"));
+    };
+    Finished walked = play(touch + tilts + std::to_string(start - 4) + " shot " + path("start.png") + "\n" +
+                               std::to_string(doorFrame) + " shot " + path("door.png") + "\n",
+                           doorFrame + 1);
+    ASSERT_EQ(walked.status, 0) << walked.output;
+    Finished caught = play(touch + std::to_string(start) + " tilt 0 1\n" + std::to_string(captureFrame) + " shot " +
+                               path("capture.png") + "\n",
+                           captureFrame + 1);
+    ASSERT_EQ(caught.status, 0) << caught.output;
+    for (const char* picture : {"start", "door", "capture"}) {
+        EXPECT_TRUE(matchesReference(path(std::string(picture) + ".png"), name + picture + "-" + device));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LandscapeAndTall, RoomPicturesTest,
+                         ::testing::Values(std::pair{"android-1280x720", 1}, std::pair{"android-1280x720", 8},
+                                           std::pair{"android-1080x2340", 1}, std::pair{"android-1080x2340", 8}),
+                         [](const auto& info) {
+                             return std::string(info.param.first[8] == '1' && info.param.first[9] == '2' ? "Landscape"
+                                                                                                          : "Tall") +
+                                    "_room" + std::to_string(info.param.second);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Devices, RoomSandboxTest, ::testing::Values("android-720x1280", "iphone-320x480@2x"),
                          [](const auto& info) {

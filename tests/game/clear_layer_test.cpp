@@ -55,6 +55,24 @@ TEST_F(ResultScreen, TheNewRecordMarkShowsForATieAndNeverForATimeOfZero) {
     }
 }
 
+// The shower of a new record falls behind everything but the background: it never covers a panel,
+// a number or a button.
+TEST_F(ResultScreen, TheShowerFallsBehindThePanelsAndNumbers) {
+    for (const Device* device : {&gametest::kAndroidPortrait, &gametest::kAndroidLandscape, &gametest::kIPhoneRetina}) {
+        SCOPED_TRACE(device->name);
+        PrivateUserDefault::setNormalBestScore(1, 50);
+        resetDirector();
+        ClearLayer* result = open(50, true, *device);
+        engine::Node* shower = result->getChildByTag(ClearLayer::kParticleTag);
+        ASSERT_NE(shower, nullptr);
+        for (engine::Node* child : result->getChildren()) {
+            if (child != shower && child->getTag() != 1) {
+                EXPECT_GT(child->getZOrder(), shower->getZOrder()) << "tag " << child->getTag();
+            }
+        }
+    }
+}
+
 TEST_F(ResultScreen, AClearedRunShowsItsTimeTheBestTimesAndOneButton) {
     PrivateUserDefault::setNormalBestScore(1, 83.47f);
     PrivateUserDefault::setNormalBestScore(2, 90);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ScreenFixture.h"
+#include "engine/director/Application.h"
 #include "engine/director/Transition.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
@@ -21,6 +22,7 @@
 #include "save/GameRecords.h"
 #include "save/PrivateUserDefault.h"
 #include "screens/ClearLayer.h"
+#include "screens/HelpLayer.h"
 #include "screens/TitleLayer.h"
 
 using namespace game;
@@ -103,6 +105,57 @@ TEST_F(GameScene, OpensWithItsLabelsTheOverlayAndTheGamesMusicAndAdvertisements)
     EXPECT_EQ(HelloWorld::sharedHelloWorldLayer(), nullptr);
 }
 
+// The overlay follows the run: a touch that comes before the scene's first frame starts the run, and
+// the overlay, due on that frame, never comes.
+TEST_F(GameScene, TheOverlayFollowsTheRunWhateverComesFirst) {
+    useDevice(gametest::kAndroidPortrait);
+    engine::Director::instance().runWithScene(HelloWorld::sceneWithGameMode(GameModeNormal, false));
+    tap(engine::Point(360, 640));
+    step(1.0 / 60);
+    HelloWorld* game = screen<HelloWorld>();
+    ASSERT_NE(game, nullptr);
+    step(2);
+    EXPECT_TRUE(game->getIsGameStart());
+    for (int tag : {HelloWorld::kDimTag, HelloWorld::kHelpImageTag, HelloWorld::kTapToStartTag, HelloWorld::kPetalsTag}) {
+        EXPECT_EQ(game->getChildByTag(tag), nullptr) << tag;
+    }
+}
+
+// Petals still falling when the run starts go on falling behind the pause screen, not over it.
+TEST_F(GameScene, ThePetalsFallBehindThePauseScreen) {
+    HelloWorld* game = open();
+    engine::Node* petals = game->getChildByTag(HelloWorld::kPetalsTag);
+    ASSERT_NE(petals, nullptr);
+    game->gameStart();
+    game->pauseGame();
+    ASSERT_EQ(game->getChildByTag(HelloWorld::kPetalsTag), petals) << "still falling";
+    EXPECT_LT(petals->getZOrder(), game->getPauseLayer()->getZOrder());
+    engine::Director::instance().resume();
+}
+
+// The how-to-play card names the computer's keys only where keys are the tilt, on the game's overlay
+// and on the title's help alike.
+TEST_F(GameScene, TheHowToPlayCardNamesTheKeysOnlyWhereKeysTilt) {
+    auto labelsOn = [](engine::Node* card) {
+        int labels = 0;
+        for (engine::Node* child : card ? card->getChildren() : std::vector<engine::Node*>{}) {
+            labels += dynamic_cast<engine::Label*>(child) ? 1 : 0;
+        }
+        return labels;
+    };
+    for (bool keys : {false, true}) {
+        SCOPED_TRACE(keys ? "keys tilt" : "a sensor tilts");
+        engine::Application::setTiltByKeys(keys);
+        resetDirector();
+        HelloWorld* game = open();
+        EXPECT_EQ(labelsOn(game->getChildByTag(HelloWorld::kHelpImageTag)), keys ? 1 : 0);
+        HelpLayer* help = HelpLayer::create(1);
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(labelsOn(help->getChildByTag(HelpLayer::kImageTag)), keys ? 1 : 0);
+    }
+    engine::Application::setTiltByKeys(false);
+}
+
 TEST_F(GameScene, ThePauseButtonAndThePauseScreensButtonsRespondOnlyInTheirTime) {
     HelloWorld* game = open();
     engine::Director& director = engine::Director::instance();
@@ -163,8 +216,11 @@ TEST_F(GameScene, AClearedRunReportsItsHundredthsOnAndroidOnly) {
         float seconds;
         const char* report; // null: none
     };
+    // The hundredths the result screen shows: rounded as its text rounds them, not truncated.
     const Case cases[] = {{gametest::kAndroidPortrait, 5.5f, "rankingReportScore 550"},
-                          {gametest::kAndroidPortrait, 3.999f, "rankingReportScore 399"},
+                          {gametest::kAndroidPortrait, 3.999f, "rankingReportScore 400"},
+                          {gametest::kAndroidPortrait, 88.4877f, "rankingReportScore 8849"},
+                          {gametest::kAndroidPortrait, 0.125f, "rankingReportScore 12"}, // a tie, as %.2f breaks it
                           {gametest::kAndroidPortrait, 1e30f, "rankingReportScore 2147483647"},
                           {gametest::kIPhoneRetina, 5.5f, nullptr}};
     for (const Case& c : cases) {
@@ -186,6 +242,12 @@ TEST_F(GameScene, AClearedRunReportsItsHundredthsOnAndroidOnly) {
         ClearLayer* result = screen<ClearLayer>();
         ASSERT_NE(result, nullptr);
         EXPECT_FLOAT_EQ(result->getScorePoint(), c.seconds);
+        if (c.report && c.seconds < 1e6f) {
+            std::string shown = result->getScoreLabel()->getString();
+            shown.erase(shown.find('.'), 1);
+            EXPECT_EQ(std::string(c.report), "rankingReportScore " + std::to_string(std::stoi(shown)))
+                << "the leaderboard gets what the result screen shows";
+        }
     }
 }
 

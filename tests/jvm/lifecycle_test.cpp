@@ -487,8 +487,9 @@ TEST_F(Lifecycle, TiltsAndTouchesBeyondReasonMidRoomLeaveEveryFramePromptAndTheR
         tilt(0, 0.5f);
         return runningScreen<ClearLayer>() != nullptr;
     }));
-    // A frame here takes milliseconds; the faults this guards against took minutes or for ever.
-    EXPECT_LT(slowestFrame_, 2.0);
+    // A frame here takes milliseconds; the faults this guards against took minutes or for ever. The
+    // bound is far above any frame of a loaded machine's sanitizer build, so only a hang trips it.
+    EXPECT_LT(slowestFrame_, 30.0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -49,6 +50,24 @@ inline void PrintTo(const Device& device, std::ostream* out) { *out << device.na
 
 inline constexpr Device kAndroid{"android-720x1280", engine::TargetPlatform::Android, 720, 1280, 1};
 inline constexpr Device kIPhone{"iphone-320x480@2x", engine::TargetPlatform::IPhone, 320, 480, 2};
+/// Every device profile the player offers, as its player emulates it.
+inline constexpr Device kEveryDevice[] = {
+    kAndroid,
+    {"android-480x800", engine::TargetPlatform::Android, 480, 800, 1},
+    {"android-1280x720", engine::TargetPlatform::Android, 1280, 720, 1},
+    kIPhone,
+    {"iphone-320x480", engine::TargetPlatform::IPhone, 320, 480, 1},
+    {"ipad-768x1024", engine::TargetPlatform::IPad, 768, 1024, 1},
+    {"android-1080x2340", engine::TargetPlatform::Android, 1080, 2340, 1},
+};
+/// A device name as a test name takes it ("android_1280x720", "iphone_320x480_2x").
+inline std::string testNameOf(const Device& device) {
+    std::string name = device.name;
+    for (char& c : name) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
 
 inline constexpr double kFrame = 1.0 / 60;
 
@@ -121,7 +140,9 @@ protected:
         audio = backend.get();
         engine::AudioEngine::instance().setBackend(std::move(backend));
         engine::FileUtils::instance().setResourceRoot(PIM_SOURCE_DIR "/assets");
-        engine::FileUtils::instance().setResourceDirectory("iphonehd");
+        // A low-resolution iPhone reads the half-size art, as the game does there.
+        const bool small = device.platform == engine::TargetPlatform::IPhone && device.scale == 1;
+        engine::FileUtils::instance().setResourceDirectory(small ? "iphone" : "iphonehd");
         for (const char* sheet : {"main_gameimage.plist", "main_gameimage2.plist"}) {
             engine::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
         }

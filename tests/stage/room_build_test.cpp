@@ -3,11 +3,16 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <fstream>
+#include <tuple>
+
 #include "StageFixture.h"
 #include "engine/base/Array.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "engine/scene/Sprite.h"
+#include "play/GameLayer.h"
 #include "stage/EnemyCamObject.h"
 #include "stage/EnemyObject.h"
 #include "stage/PlayerSprite.h"
@@ -279,5 +284,89 @@ TEST_F(RoomFaultTest, ARoomMissingFromTheFileIsNotBuilt) {
                                                "STAGE.plist: ROOM_16: is missing; the room is not built"));
     EXPECT_NE(StageLayer::createWithStageID(5), nullptr);
 }
+
+// On every device the whole room stands in one column as wide as its floor: each child of each of
+// the fifteen rooms lies within it (the side walls stand centred on its edges), and the tower
+// centres the column in the window. In portrait the column is the window.
+class RoomColumnTest : public StageFixture, public ::testing::WithParamInterface<Device> {};
+
+TEST_P(RoomColumnTest, EveryChildOfEveryRoomStandsInTheCentredColumn) {
+    startDevice(GetParam());
+    const engine::Size window = engine::Director::instance().getWinSize();
+    const float column = StageLayer::columnWidth();
+    if (window.width < window.height) {
+        EXPECT_EQ(column, window.width) << "portrait: the column is the window";
+    } else {
+        EXPECT_LT(column, window.width);
+    }
+    constexpr float kNear = 0.01f;
+    for (int id = 1; id <= 15; ++id) {
+        SCOPED_TRACE("room " + std::to_string(id));
+        StageLayer* room = addRoom(id);
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->getContentSize().width, column);
+        std::vector<engine::Node*> walls;
+        for (std::size_t i = 0; i < room->getWalls()->count(); ++i) {
+            walls.push_back(room->getWalls()->objectAtIndexAs<engine::Node>(i));
+        }
+        int floors = 0;
+        for (engine::Node* child : room->getChildren()) {
+            const engine::Rect box = child->boundingBox();
+            if (std::find(walls.begin(), walls.end(), child) != walls.end()) {
+                EXPECT_TRUE(std::abs(box.getMidX()) < kNear || std::abs(box.getMidX() - column) < kNear)
+                    << "a wall at " << box.getMidX();
+                continue;
+            }
+            if (child->getZOrder() == 2) { // a floor tile: the column itself
+                ++floors;
+                EXPECT_NEAR(box.getMinX(), 0, kNear);
+                EXPECT_NEAR(box.getMaxX(), column, kNear);
+            }
+            EXPECT_GE(box.getMinX(), -kNear) << "tag " << child->getTag() << " z " << child->getZOrder();
+            EXPECT_LE(box.getMaxX(), column + kNear) << "tag " << child->getTag() << " z " << child->getZOrder();
+        }
+        EXPECT_GT(floors, 0);
+        room->removeFromParent();
+    }
+    // The tower stands the column in the middle of the window and keeps it there, and wherever the
+    // committed plan of a room (what its replay plays) takes the agent, the agent stays in it.
+    tower->removeFromParent();
+    const float left = (window.width - column) / 2;
+    for (int id = 1; id <= 15; ++id) {
+        char path[256];
+        std::snprintf(path, sizeof path, "%s/replays/%s/room-%02d.plan", PIM_SOURCE_DIR, GetParam().name, id);
+        std::ifstream plan(path);
+        ASSERT_TRUE(plan) << path;
+        std::vector<std::tuple<long, double, double>> tilts;
+        for (std::string line; std::getline(plan, line);) {
+            long frame = 0;
+            double x = 0, y = 0;
+            if (std::sscanf(line.c_str(), "%ld tilt %lf %lf", &frame, &x, &y) == 3) {
+                tilts.emplace_back(frame, x, y);
+            }
+        }
+        ASSERT_FALSE(tilts.empty()) << path;
+        GameLayer* layer = GameLayer::createFromStage(id);
+        ASSERT_NE(layer, nullptr);
+        scene->addChild(layer);
+        layer->gameStart();
+        engine::RefPtr<StageLayer> room(layer->getStageLayers()->objectAtIndexAs<StageLayer>(0));
+        std::size_t next = 0;
+        for (long frame = 0; frame <= std::get<0>(tilts.back()) + 60; ++frame) {
+            for (; next < tilts.size() && std::get<0>(tilts[next]) == frame; ++next) {
+                tilt(std::get<1>(tilts[next]), std::get<2>(tilts[next]));
+            }
+            step();
+            const float x = room->getPlayerSprite()->getPositionX();
+            ASSERT_TRUE(x >= 0 && x <= column) << "the agent at x " << x << " in frame " << frame << " of " << path;
+            ASSERT_FLOAT_EQ(room->getPositionX(), left) << "frame " << frame << " of " << path;
+        }
+        EXPECT_TRUE(room->getIsCleared()) << path;
+        layer->removeFromParent();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDevice, RoomColumnTest, ::testing::ValuesIn(stagetest::kEveryDevice),
+                         [](const auto& info) { return stagetest::testNameOf(info.param); });
 
 } // namespace

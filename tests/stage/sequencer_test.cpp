@@ -252,6 +252,30 @@ TEST_F(SequencerTest, AfterTheLastRoomTheSaveIsClearedAndTheRunIsCompleteTwoPoin
     EXPECT_FALSE(layer->isAccelerometerEnabled());
 }
 
+// No footstep over the ending: the agent walking out of the last door goes quiet with the run's end,
+// however the device is still tilted.
+TEST_F(SequencerTest, NoFootstepSoundsOverTheEnding) {
+    useEmptyRooms();
+    PrivateUserDefault::setClearRoomNumber(14);
+    startTowerInGame(true);
+    layer->gameStart();
+    tilt(0, 0.5);
+    step(150); // past the walk-in
+    clearRoomInPlay();
+    for (int f = 0; f < 600 && PrivateUserDefault::getClearRoomNumber() != 0; ++f) {
+        step();
+    }
+    const std::size_t played = audio->eventsOf(engine::AudioEventKind::PlayEffect).size();
+    ASSERT_EQ(PrivateUserDefault::getClearRoomNumber(), 0) << "the last door was passed";
+    tilt(1, 1); // held all the way through
+    step(240);
+    const auto effects = audio->eventsOf(engine::AudioEventKind::PlayEffect);
+    ASSERT_GT(effects.size(), played) << "the jingle plays";
+    for (std::size_t i = played; i < effects.size(); ++i) {
+        EXPECT_EQ(effects[i].file.rfind("SE_Foot", 0), std::string::npos) << effects[i].file << " at " << i;
+    }
+}
+
 TEST_F(SequencerTest, ACaptureEndsTheRunAsLostOnceAndSavesNothing) {
     PrivateUserDefault::setClearRoomNumber(2);
     PrivateUserDefault::setClearedTime(30);

@@ -27,6 +27,7 @@ const room = require('./art/room');
 const actors = require('./art/actors');
 const { items: hud, SCORE } = require('./art/hud');
 const screens = require('./art/screens');
+const tower = require('./art/tower');
 
 const floors = room.filter((it) => it.name.startsWith('main_back_floor_'));
 const roomRest = room.filter((it) => !it.name.startsWith('main_back_floor_'));
@@ -35,6 +36,7 @@ const SHEETS = [
   { name: 'main_gameimage', items: [...floors, ...roomRest] },
   { name: 'main_gameimage2', items: [...actors, ...hud] },
   { name: 'help_gameimage', items: screens.help },
+  { name: 'tower_gameimage', items: tower },
   { name: 'title_gameimage', items: screens.title },
   { name: 'ending_gameimage', items: screens.ending },
 ];

@@ -170,7 +170,6 @@ function titleTower(ctx) {
       fillRound(ctx, x0 + 30 + k * 70, y + 10, 50, floorH - 22, 4, lit ? C.yellow300 : C.navy800);
     }
   }
-  fillRound(ctx, x0 + tw / 2 - 40, h - 70, 80, 70, 6, C.red700);
 }
 
 function titleLogo(ctx) {
@@ -359,7 +358,7 @@ function helpImage(ctx) {
     poly(c, [[x, y - 48], [x - 16, y - 30], [x + 16, y - 30]], C.yellow500);
     drawItem(c, actors, 'main_player_1.png', x, y + 24, { scale: 0.8 });
   }, 'REACH THE DOOR', 'Clear all 15 rooms, fast!');
-  label(ctx, 'Computer: arrow keys tilt, click to tap', w / 2, 606, { size: 22, font: 'PimBold', color: C.steel, maxWidth: w - 60 });
+  // The computer's keys are named by the game itself, and only where keys are the tilt.
 }
 
 const help = [
