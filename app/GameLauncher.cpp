@@ -23,8 +23,14 @@ namespace {
 
 constexpr const char* kTag = "APP";
 
-void openAudio() {
-    if (auto output = engine::SdlAudioBackend::open()) {
+void openAudio(const LaunchSettings& settings) {
+    std::unique_ptr<engine::AudioBackend> output;
+    if (settings.openAudio) {
+        output = settings.openAudio();
+    } else {
+        output = engine::SdlAudioBackend::open();
+    }
+    if (output) {
         engine::AudioEngine::instance().setBackend(std::move(output));
     } else {
         engine::log(engine::LogPriority::Warn, kTag, "no sound output; playing silently");
@@ -76,7 +82,7 @@ bool GameLauncher::launch(engine::GLView& view, const LaunchSettings& settings) 
     }
     engine::Application::setTargetPlatformOverride(settings.platform);
     engine::Application::setTiltByKeys(settings.tiltByKeys);
-    openAudio();
+    openAudio(settings);
 
     view_ = &view;
     engine::setSharedGLView(view_);

@@ -10,6 +10,7 @@
 #include "engine/director/Application.h"
 
 namespace engine {
+class AudioBackend;
 class GLView;
 class Renderer;
 } // namespace engine
@@ -43,6 +44,9 @@ struct LaunchSettings {
     /// What firstRun makes starts with the game's title all the same (the game with a probe added),
     /// so the title's atlas is decoded ahead as for the game itself.
     bool firstRunShowsTitle = false;
+    /// Opens the sound output (null when there is none: the game plays silently). Unset: SDL2's
+    /// audio device, as the desktop player plays.
+    std::function<std::unique_ptr<engine::AudioBackend>()> openAudio;
 };
 
 /// The one start-up of the game, for every host: given a view, it builds the renderer, the audio

@@ -1,9 +1,11 @@
 // The entry points a JVM host calls: the library-load hook and the natives of the host's renderer
-// class. All of them run on the host's rendering thread.
+// class. All of them run on the host's rendering thread but nativeFillAudio, which runs on the
+// host's audio thread.
 
 #include "app/HostEntryPoints.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +13,9 @@
 
 #include "app/GameLauncher.h"
 #include "app/HostInputCheck.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/platform/jni/HostAudioBackend.h"
 #include "engine/platform/jni/HostGLView.h"
 #include "engine/platform/jni/JavaVM.h"
 
@@ -34,7 +38,12 @@ struct HostPlatform {
 // Never destroyed: at exit the GL objects must not outlive the registries that track them, and the
 // host may still be running frames on its thread.
 HostPlatform& platform() {
-    static auto* instance = new HostPlatform();
+    static auto* instance = [] {
+        auto* made = new HostPlatform();
+        // The host plays the sound itself, pulling the mixed blocks through nativeFillAudio.
+        made->settings.openAudio = [] { return std::make_unique<engine::HostAudioBackend>(); };
+        return made;
+    }();
     return *instance;
 }
 
@@ -194,6 +203,21 @@ JNIEXPORT void JNICALL RENDERER_NATIVE(nativeAccelerometer)(JNIEnv*, jobject, jf
     if (std::optional<engine::Acceleration> sample = platform().check.tilt(x, y, z, timestamp)) {
         engine::Director::instance().handleAccelerometer(sample->x, sample->y, sample->z, sample->timestamp);
     }
+}
+
+JNIEXPORT jint JNICALL RENDERER_NATIVE(nativeFillAudio)(JNIEnv* env, jobject, jshortArray buffer, jint frames) {
+    constexpr jsize kChannels = engine::HostAudioBackend::kFormat.channels;
+    if (buffer == nullptr || frames <= 0 || env->GetArrayLength(buffer) / kChannels < frames) {
+        engine::log(engine::LogPriority::Error, "AUDIO", "refused a sound buffer: %s for %d frames",
+                    buffer == nullptr ? "none" : "too short", static_cast<int>(frames));
+        return 0;
+    }
+    // The mix goes through a block of this thread's own: the array is not pinned while it mixes.
+    thread_local std::vector<std::int16_t> block;
+    block.resize(static_cast<std::size_t>(frames) * kChannels);
+    engine::HostAudioBackend::fillForHost(block.data(), static_cast<std::size_t>(frames));
+    env->SetShortArrayRegion(buffer, 0, frames * kChannels, block.data());
+    return frames;
 }
 
 } // extern "C"

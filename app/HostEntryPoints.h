@@ -29,4 +29,7 @@ JNIEXPORT void JNICALL RENDERER_NATIVE(nativeTouchesCancel)(JNIEnv* env, jobject
 JNIEXPORT jboolean JNICALL RENDERER_NATIVE(nativeKeyDown)(JNIEnv*, jobject, jint keyCode);
 JNIEXPORT void JNICALL RENDERER_NATIVE(nativeAccelerometer)(JNIEnv*, jobject, jfloat x, jfloat y, jfloat z,
                                                             jlong timestamp);
+/// Mixes the next `frames` frames of sound (44.1 kHz, 16-bit, stereo, interleaved) into the start
+/// of `buffer`; returns `frames`, or 0 (logged, nothing written) for no buffer or one too short.
+JNIEXPORT jint JNICALL RENDERER_NATIVE(nativeFillAudio)(JNIEnv* env, jobject, jshortArray buffer, jint frames);
 }

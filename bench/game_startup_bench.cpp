@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "app/GameApplication.h"
 #include "desktop/DesktopHostBridge.h"
 #include "desktop/Player.h"
@@ -209,13 +210,8 @@ int runChild(Probe kind, const std::string& folder) {
 
 // --- The parent: runs the children in turn and prints the figures --------------------------------
 
-/// What one child printed, by key (several values per key kept in order), and when it was started
-/// and reaped.
-struct ChildRun {
-    std::map<std::string, std::vector<double>> values;
-    long long started = 0;
-    long long reaped = 0;
-
+/// What one child printed, with first(): the first value of a key, or the bench stops.
+struct ChildRun : ChildOutput {
     double first(const std::string& key) const {
         auto found = values.find(key);
         if (found == values.end() || found->second.empty()) {
@@ -227,55 +223,7 @@ struct ChildRun {
 };
 
 ChildRun spawn(std::vector<std::string> argv) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        std::perror("pipe");
-        std::exit(1);
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> raw;
-    for (std::string& arg : argv) {
-        raw.push_back(arg.data());
-    }
-    raw.push_back(nullptr);
-    ChildRun run;
-    pid_t pid = 0;
-    run.started = now();
-    if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) != 0) {
-        std::perror("posix_spawn");
-        std::exit(1);
-    }
-    close(pipeFds[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-        output.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.reaped = now();
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s %s failed (status %d)\n", argv[0].c_str(),
-                     argv.size() > 2 ? argv[2].c_str() : "", status);
-        std::exit(1);
-    }
-    std::size_t at = 0;
-    while (at < output.size()) {
-        std::size_t end = output.find('\n', at);
-        std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? output.size() : end + 1;
-        std::size_t space = line.find(' ');
-        if (space != std::string::npos) {
-            run.values[line.substr(0, space)].push_back(std::atof(line.c_str() + space + 1));
-        }
-    }
-    return run;
+    return {runChildProcess(std::move(argv))};
 }
 
 double median(std::vector<double> values) {

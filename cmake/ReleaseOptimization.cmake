@@ -18,6 +18,15 @@ foreach(language IN ITEMS C CXX)
     string(REGEX REPLACE "-O[0-9s]" "-Os" CMAKE_${language}_FLAGS_RELEASE "${CMAKE_${language}_FLAGS_RELEASE}")
 endforeach()
 set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+# GCC 12's identical-code folding merges functions whose bodies match but whose memory accesses are
+# of different types (std::map iterators of different maps), and the survivor's mod/ref summary then
+# tells callers of the other types that their iterator is not written: a hinted map insert linked a
+# node over a subtree and lost frames (tests/hostlink). The option is recorded in every object's
+# intermediate code, so any link of these libraries, with whatever flags, leaves functions unfolded.
+# It costs 4 KB of libpim.so and no measurable speed; -fno-ipa-modref also helps but keeps the merge.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options($<$<CONFIG:Release>:-fno-ipa-icf>)
+endif()
 
 # Called once the targets exist: the speed set's sources get -O2 in every target that builds them.
 function(pim_build_for_speed)

@@ -512,6 +512,13 @@ void Player::touch(TouchPhase phase, float x, float y) {
 void Player::pollWindowEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+            // A frame that changed nothing is neither drawn nor shown: the window gets its picture
+            // again from the emulated screen, which holds the last frame.
+            window_->swapBuffers();
+            continue;
+        }
         if (replaying() && isPersonsInput(event)) {
             continue; // the replay is the input: the mouse, keys and focus change nothing
         }

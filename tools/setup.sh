@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12) and configures + builds one preset, whole or only the
 # targets named after it.
-# Usage: tools/setup.sh [debug|asan|release] [target...]   (default: release, every target)
+# Usage: tools/setup.sh [PRESET] [target...]   (default: release, every target)
+#        tools/setup.sh --install-only           (the packages alone)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-release}
 targets=("${@:2}")
 
 packages=(
-    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+    build-essential cmake ninja-build pkg-config clang lld llvm libclang-rt-14-dev
     libsdl2-dev libmpg123-dev libfreetype-dev
     libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libgl1-mesa-dri
     libpugixml-dev libpng-dev zlib1g-dev
@@ -18,6 +19,7 @@ packages=(
 )
 
 tools/install-packages.sh setup "${packages[@]}"
+[ "$preset" != --install-only ] || exit 0
 
 # More than one JDK may be installed; the JNI build and tests use OpenJDK 17.
 if [ -z "${JAVA_HOME:-}" ] && [ -d /usr/lib/jvm/java-17-openjdk-amd64 ]; then

@@ -10,6 +10,7 @@
 #   --build DIR  a configured build tree (default: build/asan, set up first)
 #   --raster     draw every pixel (by default Mesa's no-op driver skips the rasterising, which is
 #                98 % of a headless frame's time; every GL call is still made and checked)
+#   PIM_EMULATOR  runs the programs through it (qemu-user, for a cross build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=""
@@ -22,7 +23,7 @@ while (($#)); do
     --frames) frames=$2; shift 2 ;;
     --first) first=$2; shift 2 ;;
     --raster) raster=1; shift ;;
-    -h | --help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) break ;;
     esac
 done
@@ -63,12 +64,12 @@ soak_one() {
     rm -rf "$dir"
     mkdir -p "$dir"
     local why=""
-    if ! "$soakscript" "$seed" "$frames" "$device" >"$dir/input" 2>"$dir/output.txt"; then
+    if ! $emulator "$soakscript" "$seed" "$frames" "$device" >"$dir/input" 2>"$dir/output.txt"; then
         why="no input script could be made"
-    elif ! "$pim" --headless --device "$device" --seed "$seed" --input "$dir/input" --data-dir "$dir/data" \
+    elif ! $emulator "$pim" --headless --device "$device" --seed "$seed" --input "$dir/input" --data-dir "$dir/data" \
         >"$dir/output.txt" 2>&1; then
         why="the player failed (status $?)"
-    elif ! "$pim" --headless --device "$device" --frames 2 --data-dir "$dir/data" >"$dir/reopen.txt" 2>&1; then
+    elif ! $emulator "$pim" --headless --device "$device" --frames 2 --data-dir "$dir/data" >"$dir/reopen.txt" 2>&1; then
         why="the player failed to start again on the saved store"
     elif compgen -G "$dir/data/UserDefault.plist.damaged-*" >/dev/null; then
         why="the saved store did not reopen whole"
@@ -83,6 +84,7 @@ soak_one() {
     echo "ok $seed"
 }
 export -f soak_one
+export emulator=${PIM_EMULATOR:-}
 export pim soakscript work frames built_pim
 export devices_list="${devices[*]}"
 

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test with the address and undefined-behaviour sanitizers on,
-# after a real JVM has driven the release build of libpim.so, the library that ships.
+# after the whole suite has run against the release builds (GCC's and clang's), the ones that ship.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${PIM_TEST_PRESET:-asan}
 jobs=${PIM_JOBS:-$(nproc)}
 tools/setup.sh "$preset"
 export SDL_AUDIODRIVER=dummy
-if [ "$preset" != release ]; then
-    tools/setup.sh release library_tests
-    ctest --preset release -j"$jobs" -L '^library$'
-fi
+# The whole suite against the release builds that ship, by GCC and by clang (the one run last below
+# is left out here).
+shipped=()
+for p in release clang-release; do
+    [ "$p" = "$preset" ] || shipped+=("$p")
+done
+tools/ci/release-suites.sh "${shipped[@]}"
 # The Android app: built and checked against the release libpim.so, the x86-64 stand-in for the
 # phones' builds.
 tools/android.sh

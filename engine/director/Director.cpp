@@ -229,10 +229,11 @@ void Director::drawFrame(float dt) {
         FrameSetup setup;
         setup.windowPoints = getWinSize();
         setup.contentScale = contentScale_;
+        setup.keepsLastFrame = view_ != nullptr && view_->keepsLastFrame();
         renderer_->beginFrame(setup);
         running_->visit(*renderer_, AffineTransform::identity(), 255);
         renderer_->endFrame();
-        if (view_ != nullptr) {
+        if (view_ != nullptr && renderer_->lastFrameDrawn()) {
             view_->swapBuffers();
         }
     }

@@ -2,6 +2,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -19,6 +20,7 @@ void resetEngine() {
     AutoreleasePool::instance().drain();
     SpriteFrameCache::instance().removeSpriteFrames();
     TextureCache::instance().removeAllTextures();
+    GlyphAtlas::removeAll();
     AutoreleasePool::instance().drain();
 }
 

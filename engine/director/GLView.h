@@ -22,6 +22,10 @@ public:
     virtual bool makeCurrent() = 0;
     /// Shows the frame just drawn.
     virtual void swapBuffers() = 0;
+    /// Whether the view goes on showing its last frame when none is drawn or shown after it (so
+    /// an unchanged frame can be left out). False by default: a host that presents every frame
+    /// needs every frame drawn.
+    virtual bool keepsLastFrame() const { return false; }
     /// The pixels of the frame drawn last, rows from the top down (blank when there is no context).
     virtual Image readPixels() const = 0;
     /// Writes the frame drawn last as an RGB PNG; false (logged) on failure.

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/render/GLStateCache.h"
+#include "engine/render/QuadArea.h"
+#include "engine/render/RenderOptions.h"
 
 namespace engine {
 
@@ -30,7 +33,8 @@ void main() {
 }
 )";
 
-// Fragments leave premultiplied: a texture with straight alpha is premultiplied here.
+// Fragments leave premultiplied: a texture with straight alpha is premultiplied here. Lower
+// precision for the arithmetic was tried: it moves anti-aliased edges by a step of colour.
 const char* const texturedFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -56,9 +60,28 @@ void main() {
 }
 )";
 
-// Every fragment is premultiplied, so straight alpha blending is the same as premultiplied blending.
-BlendMode canonical(BlendMode blend) {
-    return blend == BlendMode::Alpha ? BlendMode::PremultipliedAlpha : blend;
+// Every fragment is premultiplied, so straight alpha blending is the same as premultiplied blending;
+// quads known opaque blend the same way when the renderer is told to blend everything.
+BlendMode canonical(BlendMode blend, const RenderOptions& options) {
+    bool opaque = blend == BlendMode::Opaque || blend == BlendMode::OpaqueInside;
+    if (blend == BlendMode::Alpha || (opaque && !options.blendOnlyWhereNeeded)) {
+        return BlendMode::PremultipliedAlpha;
+    }
+    return blend;
+}
+
+QuadBounds boundsOf(const Quad& quad) {
+    QuadBounds b{quad.bl.x, quad.bl.y, quad.bl.x, quad.bl.y};
+    for (const QuadVertex* v : {&quad.br, &quad.tl, &quad.tr}) {
+        b.left = std::min(b.left, v->x), b.right = std::max(b.right, v->x);
+        b.bottom = std::min(b.bottom, v->y), b.top = std::max(b.top, v->y);
+    }
+    return b;
+}
+
+// Quads that only touch share no pixel: the rasteriser gives an edge's pixels to one side.
+bool overlap(const QuadBounds& a, const QuadBounds& b) {
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
 }
 
 } // namespace
@@ -77,8 +100,12 @@ GLRenderer::~GLRenderer() {
 }
 
 void GLRenderer::dropGLObjects() {
-    textured_.forget();
-    coloured_.forget();
+    haveDrawn_ = false; // the new context holds no frame
+    drawnQuads_.clear();
+    drawnRuns_.clear();
+    for (Program* program : {&textured_, &coloured_}) {
+        program->program.forget();
+    }
     vertexBuffer_ = 0;
     indexBuffer_ = 0;
     ready_ = false;
@@ -89,6 +116,22 @@ void GLRenderer::restoreGLObjects() {
     ensureReady();
 }
 
+bool GLRenderer::build(Program& program, const char* fragmentSource, const char* name) {
+    if (!program.program.build(vertexShader, fragmentSource, name)) {
+        return false;
+    }
+    program.view = program.program.uniformLocation("u_view");
+    program.viewSeen = 0;
+    program.straight = program.program.uniformLocation("u_straightAlpha");
+    program.straightSeen = -1;
+    int sampler = program.program.uniformLocation("u_texture");
+    if (sampler >= 0) {
+        GLStateCache::instance().useProgram(program.program.getName());
+        glUniform1i(sampler, 0);
+    }
+    return true;
+}
+
 bool GLRenderer::ensureReady() {
     if (ready_) {
         return true;
@@ -96,21 +139,10 @@ bool GLRenderer::ensureReady() {
     if (buildFailed_) {
         return false;
     }
-    if (!textured_.build(vertexShader, texturedFragmentShader, "textured") ||
-        !coloured_.build(vertexShader, colouredFragmentShader, "coloured")) {
+    if (!build(textured_, texturedFragmentShader, "textured") || !build(coloured_, colouredFragmentShader, "coloured")) {
         buildFailed_ = true;
         return false;
     }
-    texturedView_ = textured_.uniformLocation("u_view");
-    texturedSampler_ = textured_.uniformLocation("u_texture");
-    texturedStraight_ = textured_.uniformLocation("u_straightAlpha");
-    colouredView_ = coloured_.uniformLocation("u_view");
-    GLStateCache::instance().useProgram(textured_.getName());
-    glUniform1i(texturedSampler_, 0);
-    glUniform1f(texturedStraight_, 0);
-    straightSeen_ = 0;
-    texturedViewSeen_ = 0;
-    colouredViewSeen_ = 0;
 
     GLuint buffers[2] = {};
     glGenBuffers(2, buffers);
@@ -144,14 +176,21 @@ void GLRenderer::beginFrame(const FrameSetup& setup) {
     runs_.clear();
     stats_ = {};
     ++viewGeneration_;
-    if (!ensureReady()) {
-        return;
-    }
+    ensureReady();
+}
+
+void GLRenderer::clearTarget() {
+    // Cleared only once the frame is known to be drawn: a frame left out keeps the last one.
     auto pixels = [&](float points) {
-        return static_cast<GLsizei>(std::lround(points * setup.contentScale));
+        return static_cast<GLsizei>(std::lround(points * setup_.contentScale));
     };
-    glViewport(0, 0, pixels(setup.windowPoints.width), pixels(setup.windowPoints.height));
-    glClearColor(setup.clearRed, setup.clearGreen, setup.clearBlue, setup.clearAlpha);
+    glViewport(0, 0, pixels(setup_.windowPoints.width), pixels(setup_.windowPoints.height));
+    glClearColor(setup_.clearRed, setup_.clearGreen, setup_.clearBlue, setup_.clearAlpha);
+    GLStateCache::instance().writeAlpha(true);
+    if (partial_) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scissor_[0], scissor_[1], scissor_[2], scissor_[3]);
+    }
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
@@ -162,7 +201,10 @@ void GLRenderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* quad
     if (texture != nullptr && !texture->prepareForDrawing()) {
         return; // no pixels (a decode failed, logged): drawn as nothing rather than black
     }
-    blend = canonical(blend);
+    blend = canonical(blend, RenderOptions::current());
+    if (blend == BlendMode::OpaqueInside && !overClearColour(quads, count)) {
+        blend = BlendMode::PremultipliedAlpha;
+    }
     if (runs_.empty() || runs_.back().texture.get() != texture || runs_.back().blend != blend) {
         runs_.push_back({texture, blend, quads_.size(), 0});
     }
@@ -170,28 +212,194 @@ void GLRenderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* quad
     quads_.insert(quads_.end(), quads, quads + count);
 }
 
+bool GLRenderer::overClearColour(const Quad* quads, std::size_t count) const {
+    // Drawn over black with alpha 1, "over" blending leaves the colour as it comes and the alpha
+    // at 1, which is what an unblended quad gives with its alpha writes off.
+    if (setup_.clearRed != 0 || setup_.clearGreen != 0 || setup_.clearBlue != 0 || setup_.clearAlpha != 1) {
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        QuadBounds bounds = boundsOf(quads[i]);
+        auto under = [&](const Quad& earlier) { return overlap(bounds, boundsOf(earlier)); };
+        if (std::any_of(quads_.begin(), quads_.end(), under) || std::any_of(quads, quads + i, under)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GLRenderer::findChangedArea(std::uint64_t uploads, QuadBounds& changed) const {
+    auto sameSetup = [](const FrameSetup& a, const FrameSetup& b) {
+        return a.windowPoints == b.windowPoints && a.contentScale == b.contentScale && a.clearRed == b.clearRed &&
+               a.clearGreen == b.clearGreen && a.clearBlue == b.clearBlue && a.clearAlpha == b.clearAlpha;
+    };
+    auto sameRun = [](const Run& a, const DrawnRun& b) {
+        return a.texture.get() == b.texture && a.blend == b.blend && a.first == b.first && a.count == b.count;
+    };
+    // Anything but moved, recoloured or re-cut quads of the same runs, or new pixels in a
+    // texture, may change any pixel.
+    if (!setup_.keepsLastFrame || !haveDrawn_ || uploads != uploadsAtFrameEnd_ || !sameSetup(setup_, drawnSetup_) ||
+        quads_.size() != drawnQuads_.size() || runs_.size() != drawnRuns_.size() ||
+        !std::equal(runs_.begin(), runs_.end(), drawnRuns_.begin(), sameRun)) {
+        changed = wholeTarget();
+        return true;
+    }
+    bool any = false;
+    for (std::size_t i = 0; i < quads_.size(); ++i) {
+        if (std::memcmp(&quads_[i], &drawnQuads_[i], sizeof(Quad)) == 0) {
+            continue;
+        }
+        // A quad's pixels lie within its bounds: where it was and where it is now.
+        for (const QuadBounds& b : {boundsOf(quads_[i]), boundsOf(drawnQuads_[i])}) {
+            if (!any) {
+                changed = b;
+                any = true;
+            }
+            changed.left = std::min(changed.left, b.left), changed.right = std::max(changed.right, b.right);
+            changed.bottom = std::min(changed.bottom, b.bottom), changed.top = std::max(changed.top, b.top);
+        }
+    }
+    return any;
+}
+
+QuadBounds GLRenderer::wholeTarget() const {
+    return {0, 0, setup_.windowPoints.width, setup_.windowPoints.height};
+}
+
 void GLRenderer::endFrame() {
-    flush();
+    std::uint64_t uploads = Texture2D::uploadsSoFar();
+    QuadBounds changed;
+    lastDrawn_ = findChangedArea(uploads, changed);
+    if (lastDrawn_) {
+        drawnSetup_ = setup_;
+        drawnQuads_ = quads_;
+        drawnRuns_.clear();
+        for (const Run& run : runs_) {
+            drawnRuns_.push_back({run.texture.get(), run.blend, run.first, run.count});
+        }
+        haveDrawn_ = true;
+        drawOnly(changed);
+        flush();
+    } else {
+        quads_.clear();
+        runs_.clear();
+    }
+    stats_.textureUploads = uploads - uploadsAtFrameEnd_;
+    uploadsAtFrameEnd_ = uploads;
     lastStats_ = stats_;
     stats_ = {};
 }
 
-void GLRenderer::setViewUniform(const GLProgram& program, int location, std::uint32_t& generationSeen) {
-    (void)program;
-    if (generationSeen == viewGeneration_) {
+void GLRenderer::drawOnly(const QuadBounds& changed) {
+    // The part to draw again in whole pixels, with one more round it for filtering; the rest of
+    // the target keeps the last frame. Past half the target, the whole is drawn.
+    float scale = setup_.contentScale;
+    int width = static_cast<int>(std::lround(setup_.windowPoints.width * scale));
+    int height = static_cast<int>(std::lround(setup_.windowPoints.height * scale));
+    int left = std::max(0, static_cast<int>(std::floor(changed.left * scale)) - 1);
+    int bottom = std::max(0, static_cast<int>(std::floor(changed.bottom * scale)) - 1);
+    int right = std::min(width, static_cast<int>(std::ceil(changed.right * scale)) + 1);
+    int top = std::min(height, static_cast<int>(std::ceil(changed.top * scale)) + 1);
+    partial_ = right > left && top > bottom &&
+               static_cast<double>(right - left) * (top - bottom) < 0.5 * static_cast<double>(width) * height;
+    drawArea_ = wholeTarget();
+    if (partial_) {
+        scissor_ = {left, bottom, right - left, top - bottom};
+        drawArea_ = {left / scale, bottom / scale, right / scale, top / scale};
+    }
+}
+
+void GLRenderer::use(Program& program) {
+    GLStateCache::instance().useProgram(program.program.getName());
+    if (program.viewSeen == viewGeneration_) {
         return;
     }
     float w = setup_.windowPoints.width > 0 ? setup_.windowPoints.width : 1;
     float h = setup_.windowPoints.height > 0 ? setup_.windowPoints.height : 1;
-    glUniform4f(location, 2 / w, 2 / h, -1, -1);
-    generationSeen = viewGeneration_;
+    glUniform4f(program.view, 2 / w, 2 / h, -1, -1);
+    program.viewSeen = viewGeneration_;
+}
+
+void GLRenderer::dropCoveredQuads() {
+    // Walking back from the last quad, an opaque upright quad hides every earlier quad that lies
+    // wholly inside it: with blending off it replaces each pixel it covers, whatever was there.
+    constexpr std::size_t maxCovers = 8;
+    QuadBounds covers[maxCovers];
+    std::size_t coverCount = 0;
+    std::vector<bool> kept(quads_.size(), true);
+    bool anyDropped = false;
+    for (std::size_t r = runs_.size(); r-- > 0;) {
+        const Run& run = runs_[r];
+        for (std::size_t i = run.first + run.count; i-- > run.first;) {
+            const Quad& quad = quads_[i];
+            bool covered = std::any_of(covers, covers + coverCount,
+                                       [&](const QuadBounds& cover) { return cover.contains(quad); });
+            if (covered) {
+                kept[i] = false;
+                anyDropped = true;
+                continue;
+            }
+            QuadBounds bounds;
+            bool opaque = run.blend == BlendMode::Opaque || run.blend == BlendMode::OpaqueInside;
+            if (opaque && coverCount < maxCovers && axisAlignedBounds(quad, bounds)) {
+                covers[coverCount++] = bounds;
+            }
+        }
+    }
+    if (!anyDropped) {
+        return;
+    }
+    keptQuads_.clear();
+    keptRuns_.clear();
+    for (const Run& run : runs_) {
+        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+            if (!kept[i]) {
+                ++stats_.quadsCovered;
+                continue;
+            }
+            if (keptRuns_.empty() || keptRuns_.back().texture != run.texture || keptRuns_.back().blend != run.blend) {
+                keptRuns_.push_back({run.texture, run.blend, keptQuads_.size(), 0});
+            }
+            ++keptRuns_.back().count;
+            keptQuads_.push_back(quads_[i]);
+        }
+    }
+    quads_.swap(keptQuads_);
+    runs_.swap(keptRuns_);
+}
+
+void GLRenderer::countFragments() {
+    float pixelsPerPoint = setup_.contentScale * setup_.contentScale;
+    for (const Run& run : runs_) {
+        double area = 0;
+        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+            area += quadAreaWithin(quads_[i], drawArea_);
+        }
+        area *= pixelsPerPoint;
+        stats_.fragments += area;
+        if (run.blend != BlendMode::Opaque && run.blend != BlendMode::OpaqueInside) {
+            stats_.blendedFragments += area;
+        }
+    }
 }
 
 void GLRenderer::flush() {
+    if (RenderOptions::current().skipCoveredQuads) {
+        dropCoveredQuads();
+    }
     stats_.quads += quads_.size();
     stats_.runs += runs_.size();
-    if (quads_.empty() || !ensureReady()) {
+    countFragments();
+    if (!ensureReady()) {
         quads_.clear();
+        runs_.clear();
+        return;
+    }
+    clearTarget();
+    if (quads_.empty()) {
+        if (partial_) {
+            glDisable(GL_SCISSOR_TEST);
+        }
         runs_.clear();
         return;
     }
@@ -204,6 +412,10 @@ void GLRenderer::flush() {
     for (const Run& run : runs_) {
         drawRun(run);
     }
+    GLStateCache::instance().writeAlpha(true); // what the view does with the frame writes all four channels
+    if (partial_) {
+        glDisable(GL_SCISSOR_TEST);
+    }
     quads_.clear();
     runs_.clear();
 }
@@ -211,21 +423,22 @@ void GLRenderer::flush() {
 void GLRenderer::drawRun(const Run& run) {
     GLStateCache& state = GLStateCache::instance();
     if (run.texture) {
-        state.useProgram(textured_.getName());
-        setViewUniform(textured_, texturedView_, texturedViewSeen_);
+        use(textured_);
         float straight = run.texture->hasPremultipliedAlpha() ? 0.0f : 1.0f;
-        if (straight != straightSeen_) {
-            glUniform1f(texturedStraight_, straight);
-            straightSeen_ = straight;
+        if (straight != textured_.straightSeen) {
+            glUniform1f(textured_.straight, straight);
+            textured_.straightSeen = straight;
         }
         state.bindTexture(run.texture->getName());
         glEnableVertexAttribArray(GLProgram::TexCoord);
     } else {
-        state.useProgram(coloured_.getName());
-        setViewUniform(coloured_, colouredView_, colouredViewSeen_);
+        use(coloured_);
         glDisableVertexAttribArray(GLProgram::TexCoord);
     }
-    if (run.blend == BlendMode::Additive) {
+    state.writeAlpha(run.blend != BlendMode::OpaqueInside);
+    if (run.blend == BlendMode::Opaque || run.blend == BlendMode::OpaqueInside) {
+        state.disableBlending();
+    } else if (run.blend == BlendMode::Additive) {
         state.blendFunc(GL_ONE, GL_ONE);
     } else {
         state.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

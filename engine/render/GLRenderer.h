@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/base/Ref.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLRestorable.h"
+#include "engine/render/QuadArea.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 
@@ -14,10 +16,19 @@ namespace engine {
 
 /// What the last frame cost.
 struct RenderStats {
+    /// Quads drawn (those wholly covered by a later opaque quad are not).
     std::size_t quads = 0;
+    /// Quads handed to the renderer that were not drawn, being wholly covered.
+    std::size_t quadsCovered = 0;
     /// Runs of consecutive quads that share a texture and an equivalent blend.
     std::size_t runs = 0;
     std::size_t drawCalls = 0;
+    /// Pixels shaded: the drawn quads' areas within the target, in pixels.
+    double fragments = 0;
+    /// Of those, the pixels shaded with blending on.
+    double blendedFragments = 0;
+    /// Calls that sent pixels to a texture since the frame before ended.
+    std::uint64_t textureUploads = 0;
 };
 
 /// The OpenGL ES 2.0 renderer: queues the quads of a frame in drawing order and draws each run of
@@ -32,8 +43,9 @@ public:
     void drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count) override;
     void endFrame() override;
 
-    /// Counts of the last finished frame.
+    /// Counts of the last finished frame (all 0 for one not drawn).
     const RenderStats& lastFrameStats() const { return lastStats_; }
+    bool lastFrameDrawn() const override { return lastDrawn_; }
 
     void dropGLObjects() override;
     void restoreGLObjects() override;
@@ -50,28 +62,63 @@ private:
     };
 
     bool ensureReady();
+    void clearTarget();
     void flush();
+    /// Drops the quads wholly covered by a later opaque quad, joining the runs that then meet.
+    void dropCoveredQuads();
+    void countFragments();
+    /// Where the queued frame differs from the last one drawn, into a target that still holds
+    /// that one; false when it draws exactly the same, with the same textures' pixels.
+    bool findChangedArea(std::uint64_t uploads, QuadBounds& changed) const;
+    QuadBounds wholeTarget() const;
+    /// Draws the frame only where it changed, when that is under half the target.
+    void drawOnly(const QuadBounds& changed);
+    /// Whether nothing queued lies under these quads, so they are drawn over the clear colour.
+    bool overClearColour(const Quad* quads, std::size_t count) const;
     void drawRun(const Run& run);
-    void setViewUniform(const GLProgram& program, int location, std::uint32_t& generationSeen);
 
     FrameSetup setup_;
     std::vector<Quad> quads_;
     std::vector<Run> runs_;
+    std::vector<Quad> keptQuads_;
+    std::vector<Run> keptRuns_;
     RenderStats stats_;
     RenderStats lastStats_;
+    bool lastDrawn_ = true;
+    /// What the last drawn frame drew; empty after a context loss.
+    FrameSetup drawnSetup_;
+    std::vector<Quad> drawnQuads_;
+    /// The runs, their textures by address only: holding them would keep them past their owners.
+    /// A texture made anew at an old address is no trap, since making it sends pixels to GL.
+    struct DrawnRun {
+        const Texture2D* texture;
+        BlendMode blend;
+        std::size_t first;
+        std::size_t count;
+    };
+    std::vector<DrawnRun> drawnRuns_;
+    bool haveDrawn_ = false;
+    bool partial_ = false;      ///< this frame is drawn only within the scissor
+    std::array<int, 4> scissor_{}; ///< x, y, width, height in pixels
+    QuadBounds drawArea_;       ///< where this frame is drawn, in points
 
     bool ready_ = false;
     bool buildFailed_ = false;
-    GLProgram textured_;
-    GLProgram coloured_;
-    int texturedView_ = -1;
-    int texturedSampler_ = -1;
-    int texturedStraight_ = -1;
-    int colouredView_ = -1;
+    /// A program with the locations of its uniforms and the values it was last given.
+    struct Program {
+        GLProgram program;
+        int view = -1;
+        std::uint32_t viewSeen = 0;
+        int straight = -1;
+        float straightSeen = -1;
+    };
+    bool build(Program& program, const char* fragmentSource, const char* name);
+    void use(Program& program);
+
+    Program textured_;
+    Program coloured_;
     std::uint32_t viewGeneration_ = 1;
-    std::uint32_t texturedViewSeen_ = 0;
-    std::uint32_t colouredViewSeen_ = 0;
-    float straightSeen_ = -1;
+    std::uint64_t uploadsAtFrameEnd_ = 0;
     std::uint32_t vertexBuffer_ = 0;
     std::uint32_t indexBuffer_ = 0;
 };

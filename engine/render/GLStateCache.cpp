@@ -26,8 +26,9 @@ void GLStateCache::bindTexture(std::uint32_t texture) {
 }
 
 void GLStateCache::blendFunc(std::uint32_t source, std::uint32_t destination) {
-    if (blendSource_ == unknown) {
+    if (blending_ != Blending::On) {
         glEnable(GL_BLEND);
+        blending_ = Blending::On;
     }
     if (source != blendSource_ || destination != blendDestination_) {
         glBlendFunc(source, destination);
@@ -36,7 +37,24 @@ void GLStateCache::blendFunc(std::uint32_t source, std::uint32_t destination) {
     }
 }
 
+void GLStateCache::disableBlending() {
+    if (blending_ != Blending::Off) {
+        glDisable(GL_BLEND);
+        blending_ = Blending::Off;
+    }
+}
+
+void GLStateCache::writeAlpha(bool write) {
+    AlphaWrites wanted = write ? AlphaWrites::On : AlphaWrites::Off;
+    if (alphaWrites_ != wanted) {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, write ? GL_TRUE : GL_FALSE);
+        alphaWrites_ = wanted;
+    }
+}
+
 void GLStateCache::invalidate() {
+    blending_ = Blending::Unknown;
+    alphaWrites_ = AlphaWrites::Unknown;
     program_ = unknown;
     texture_ = unknown;
     blendSource_ = unknown;

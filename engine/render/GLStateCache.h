@@ -17,6 +17,10 @@ public:
     void bindTexture(std::uint32_t texture);
     /// Enables blending with these factors.
     void blendFunc(std::uint32_t source, std::uint32_t destination);
+    /// Disables blending (fragments replace what is drawn).
+    void disableBlending();
+    /// Whether drawing writes the alpha channel of the target (colour channels are always written).
+    void writeAlpha(bool write);
     /// Forgets what is bound; the next call of each kind goes to GL.
     void invalidate();
     /// Forgets a deleted texture, so a new one with the same name is bound again.
@@ -30,6 +34,8 @@ private:
     std::uint32_t texture_ = unknown;
     std::uint32_t blendSource_ = unknown;
     std::uint32_t blendDestination_ = unknown;
+    enum class Blending : std::uint8_t { Unknown, On, Off } blending_ = Blending::Unknown;
+    enum class AlphaWrites : std::uint8_t { Unknown, On, Off } alphaWrites_ = AlphaWrites::Unknown;
 };
 
 } // namespace engine

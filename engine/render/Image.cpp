@@ -109,16 +109,27 @@ void premultiplyAlpha(Image& image) {
         unsigned t = c * a + 128;
         return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
     };
+    const bool sized = image.width > 0 && image.height > 0 &&
+                       image.rgba.size() == static_cast<std::size_t>(image.width) *
+                                                static_cast<std::size_t>(image.height) * 4;
+    image.opaque = sized ? OpaqueMask(image.width, image.height) : OpaqueMask();
     std::uint8_t* p = image.rgba.data();
     std::uint8_t* end = p + image.rgba.size();
-    for (; p < end; p += 4) {
+    for (int x = 0, y = 0; p < end; p += 4) {
         unsigned a = p[3];
         if (a == 255) {
-            continue;
+            if (sized) {
+                image.opaque.markOpaque(x, y);
+            }
+        } else {
+            p[0] = scale(p[0], a);
+            p[1] = scale(p[1], a);
+            p[2] = scale(p[2], a);
         }
-        p[0] = scale(p[0], a);
-        p[1] = scale(p[1], a);
-        p[2] = scale(p[2], a);
+        if (++x == image.width) {
+            x = 0;
+            ++y;
+        }
     }
     image.premultipliedAlpha = true;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/OpaqueMask.h"
+
 namespace engine {
 
 /// Pixels in memory: 8-bit RGBA, rows from the top of the image down.
@@ -15,6 +17,8 @@ struct Image {
     int height = 0;
     bool premultipliedAlpha = false;
     std::vector<std::uint8_t> rgba;
+    /// Which pixels are wholly opaque, when known (decoded images have it; empty otherwise).
+    OpaqueMask opaque;
 
     /// A transparent image of the given size.
     static Image blank(int width, int height);
@@ -51,7 +55,7 @@ bool writeRgbPng(const std::string& path, const Image& image);
 /// Encodes `image` as an 8-bit RGBA PNG file, the alpha kept as it is stored.
 bool writeRgbaPng(const std::string& path, const Image& image);
 
-/// Turns straight alpha into premultiplied alpha in place.
+/// Turns straight alpha into premultiplied alpha in place, noting which pixels are wholly opaque.
 void premultiplyAlpha(Image& image);
 
 } // namespace engine

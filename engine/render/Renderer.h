@@ -32,6 +32,10 @@ enum class BlendMode : std::uint8_t {
     PremultipliedAlpha, ///< src = one, dst = one minus src alpha
     Alpha,              ///< src = src alpha, dst = one minus src alpha
     Additive,           ///< src = src alpha, dst = one
+    Opaque,             ///< every pixel drawn is wholly opaque: no blending
+    /// Opaque but at its edges, where filtering reaches the texels around its image: no blending
+    /// where nothing is drawn under it yet, else as PremultipliedAlpha.
+    OpaqueInside,
 };
 
 /// What a frame is drawn into: the window in points and the points-to-pixels factor.
@@ -40,6 +44,9 @@ struct FrameSetup {
     float contentScale = 1;
     /// Colour the frame is cleared to, 0 to 1 per channel.
     float clearRed = 0, clearGreen = 0, clearBlue = 0, clearAlpha = 1;
+    /// The target still shows the last frame drawn, so a frame that would draw exactly the same
+    /// need not be drawn (nor shown) again.
+    bool keepsLastFrame = false;
 };
 
 /// What nodes draw into. Nodes never touch GL: they hand quads to the renderer, which batches them.
@@ -53,6 +60,9 @@ public:
     virtual void drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count) = 0;
     /// Draws everything queued since beginFrame.
     virtual void endFrame() {}
+    /// Whether the last frame was drawn: false when it was the same as the one before and the
+    /// target kept that one, so there is nothing new to show.
+    virtual bool lastFrameDrawn() const { return true; }
 };
 
 /// The renderer of this build: GLES 2.0 drawing into the view whose context is current.

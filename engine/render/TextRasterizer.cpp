@@ -27,9 +27,40 @@ struct Font {
     }
 };
 
+/// The rendered glyphs of one font at one size, each rendered once.
+struct GlyphBitmaps {
+    std::map<FT_UInt, std::unique_ptr<GlyphBitmap>> byIndex;
+
+    /// The glyph's bitmap (the face set to this size), or null when FreeType cannot render it.
+    const GlyphBitmap* of(FT_Face face, FT_UInt index) {
+        auto found = byIndex.find(index);
+        if (found != byIndex.end()) {
+            return found->second.get();
+        }
+        std::unique_ptr<GlyphBitmap> made;
+        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) == 0) {
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            made = std::make_unique<GlyphBitmap>();
+            made->index = index;
+            made->left = face->glyph->bitmap_left;
+            made->top = face->glyph->bitmap_top;
+            made->width = static_cast<int>(bitmap.width);
+            made->height = static_cast<int>(bitmap.rows);
+            made->coverage.resize(static_cast<std::size_t>(made->width) * static_cast<std::size_t>(made->height));
+            for (int row = 0; row < made->height; ++row) {
+                const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+                std::copy(source, source + made->width,
+                          made->coverage.begin() + static_cast<std::ptrdiff_t>(row) * made->width);
+            }
+        }
+        return byIndex.emplace(index, std::move(made)).first->second.get();
+    }
+};
+
 struct Fonts {
     FT_Library library = nullptr;
     std::map<std::string, std::unique_ptr<Font>> byPath;
+    std::map<std::pair<std::string, long>, GlyphBitmaps> bitmaps; ///< by font path and 26.6 size
     Fonts() {
         if (FT_Init_FreeType(&library) != 0) {
             log(LogPriority::Error, "RENDER", "FreeType cannot start");
@@ -37,6 +68,7 @@ struct Fonts {
         }
     }
     ~Fonts() {
+        bitmaps.clear();
         byPath.clear();
         if (library != nullptr) {
             FT_Done_FreeType(library);
@@ -169,7 +201,7 @@ int ceil64(long value) {
 
 } // namespace
 
-std::optional<Image> TextRasterizer::rasterize(const std::string& utf8, const TextStyle& style) {
+std::optional<TextLayout> TextRasterizer::layOut(const std::string& utf8, const TextStyle& style) {
     FT_Face face = fonts().face(style.fontPath);
     if (face == nullptr) {
         return std::nullopt;
@@ -180,6 +212,7 @@ std::optional<Image> TextRasterizer::rasterize(const std::string& utf8, const Te
         log(LogPriority::Error, "RENDER", "font %s has no size %.2f", style.fontPath.c_str(), size / 64.0);
         return std::nullopt;
     }
+    GlyphBitmaps& bitmaps = fonts().bitmaps[{style.fontPath, size}];
     int boxWidth = static_cast<int>(std::lround(style.box.width));
     int boxHeight = static_cast<int>(std::lround(style.box.height));
     std::u32string text = decodeUtf8(utf8);
@@ -191,52 +224,63 @@ std::optional<Image> TextRasterizer::rasterize(const std::string& utf8, const Te
         textWidth = std::max(textWidth, ceil64(line.width));
     }
     int textHeight = text.empty() ? 0 : lineHeight * static_cast<int>(lines.size());
-    int width = boxWidth > 0 ? boxWidth : textWidth;
-    int height = boxHeight > 0 ? boxHeight : textHeight;
-    if (width <= 0 || height <= 0) {
-        return Image::blank(0, 0);
+    TextLayout placed;
+    placed.width = boxWidth > 0 ? boxWidth : textWidth;
+    placed.height = boxHeight > 0 ? boxHeight : textHeight;
+    if (placed.width <= 0 || placed.height <= 0) {
+        placed.width = placed.height = 0;
+        return placed;
     }
-    Image image = Image::blank(width, height);
     int top = 0;
     if (style.verticalAlignment == VerticalTextAlignment::Center) {
-        top = (height - textHeight) / 2;
+        top = (placed.height - textHeight) / 2;
     } else if (style.verticalAlignment == VerticalTextAlignment::Bottom) {
-        top = height - textHeight;
+        top = placed.height - textHeight;
     }
     for (std::size_t l = 0; l < lines.size(); ++l) {
         const Line& line = lines[l];
         int lineWidth = ceil64(line.width);
         int left = 0;
         if (style.alignment == TextAlignment::Center) {
-            left = (width - lineWidth) / 2;
+            left = (placed.width - lineWidth) / 2;
         } else if (style.alignment == TextAlignment::Right) {
-            left = width - lineWidth;
+            left = placed.width - lineWidth;
         }
         int baseline = top + static_cast<int>(l) * lineHeight + ascender;
         for (const PlacedGlyph& glyph : line.glyphs) {
-            if (FT_Load_Glyph(face, glyph.index, FT_LOAD_RENDER) != 0) {
+            const GlyphBitmap* bitmap = bitmaps.of(face, glyph.index);
+            if (bitmap == nullptr || bitmap->width == 0 || bitmap->height == 0) {
                 continue;
             }
-            const FT_Bitmap& bitmap = face->glyph->bitmap;
-            int x0 = left + (glyph.penX >> 6) + face->glyph->bitmap_left;
-            int y0 = baseline - face->glyph->bitmap_top;
-            for (unsigned row = 0; row < bitmap.rows; ++row) {
-                int y = y0 + static_cast<int>(row);
-                if (y < 0 || y >= height) {
+            placed.glyphs.push_back({bitmap, left + (glyph.penX >> 6) + bitmap->left, baseline - bitmap->top});
+        }
+    }
+    return placed;
+}
+
+std::optional<Image> TextRasterizer::rasterize(const std::string& utf8, const TextStyle& style) {
+    std::optional<TextLayout> placed = layOut(utf8, style);
+    if (!placed) {
+        return std::nullopt;
+    }
+    Image image = Image::blank(placed->width, placed->height);
+    for (const TextLayout::Glyph& glyph : placed->glyphs) {
+        const GlyphBitmap& bitmap = *glyph.bitmap;
+        for (int row = 0; row < bitmap.height; ++row) {
+            int y = glyph.y + row;
+            if (y < 0 || y >= image.height) {
+                continue;
+            }
+            const std::uint8_t* source = bitmap.coverage.data() + static_cast<std::size_t>(row) * bitmap.width;
+            for (int column = 0; column < bitmap.width; ++column) {
+                int x = glyph.x + column;
+                if (x < 0 || x >= image.width) {
                     continue;
                 }
-                const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
-                for (unsigned column = 0; column < bitmap.width; ++column) {
-                    int x = x0 + static_cast<int>(column);
-                    if (x < 0 || x >= width) {
-                        continue;
-                    }
-                    std::uint8_t* pixel =
-                        image.rgba.data() +
-                        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 4;
-                    std::uint8_t coverage = std::max(pixel[3], source[column]);
-                    pixel[0] = pixel[1] = pixel[2] = pixel[3] = coverage;
-                }
+                std::uint8_t* pixel =
+                    image.rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + x) * 4;
+                std::uint8_t coverage = std::max(pixel[3], source[column]);
+                pixel[0] = pixel[1] = pixel[2] = pixel[3] = coverage;
             }
         }
     }
@@ -244,6 +288,7 @@ std::optional<Image> TextRasterizer::rasterize(const std::string& utf8, const Te
 }
 
 void TextRasterizer::unloadFonts() {
+    fonts().bitmaps.clear();
     fonts().byPath.clear();
 }
 

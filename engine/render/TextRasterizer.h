@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/render/Image.h"
@@ -24,6 +25,31 @@ struct TextStyle {
     VerticalTextAlignment verticalAlignment = VerticalTextAlignment::Top;
 };
 
+/// One glyph of a font at one size, rendered: coverage rows from the top, and where the bitmap sits
+/// from the pen on the baseline (x right, y up).
+struct GlyphBitmap {
+    std::uint32_t index = 0; ///< the font's glyph index
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> coverage;
+};
+
+/// Where a text's glyphs go in its picture: the picture's size in pixels and each glyph's bitmap
+/// with its top-left pixel (y down). The bitmaps belong to the rasteriser and stay until
+/// unloadFonts().
+struct TextLayout {
+    struct Glyph {
+        const GlyphBitmap* bitmap;
+        int x;
+        int y;
+    };
+    int width = 0;
+    int height = 0;
+    std::vector<Glyph> glyphs;
+};
+
 /// Lays out UTF-8 text with FreeType and rasterises it into coverage: premultiplied white, to be
 /// tinted by the vertex colour. Fonts are read once per path and kept.
 class TextRasterizer {
@@ -31,6 +57,10 @@ public:
     /// The text's pixels (0 × 0 for an empty text in an unsized box); nothing (logged) when the font
     /// cannot be read. Invalid UTF-8 bytes show as U+FFFD.
     static std::optional<Image> rasterize(const std::string& utf8, const TextStyle& style);
+    /// Where rasterize() puts the text's glyphs, each glyph rendered once per font and size;
+    /// nothing (logged) when the font cannot be read. Parts of glyphs may lie outside the picture
+    /// (rasterize() cuts them off).
+    static std::optional<TextLayout> layOut(const std::string& utf8, const TextStyle& style);
     /// Forgets every loaded font.
     static void unloadFonts();
 };

@@ -112,9 +112,12 @@ void Texture2D::upload(const Image& image) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4); // RGBA rows are always 4-byte aligned
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.rgba.data());
+    ++uploads_;
     pixelsWide_ = image.width;
     pixelsHigh_ = image.height;
     premultipliedAlpha_ = image.premultipliedAlpha;
+    opaque_ = image.opaque;
+    ++pixelsVersion_;
 }
 
 bool Texture2D::isDecoded() const {
@@ -146,6 +149,8 @@ bool Texture2D::takeDecoded() {
     }
     decoded_ = std::move(decoded.image);
     premultipliedAlpha_ = decoded_->premultipliedAlpha;
+    opaque_ = std::move(decoded_->opaque);
+    ++pixelsVersion_;
     return true;
 }
 
@@ -165,6 +170,7 @@ void Texture2D::uploadDecodedRows(int rows) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rowsUploaded_, pixelsWide_, rows, GL_RGBA, GL_UNSIGNED_BYTE,
                         decoded_->rgba.data() + static_cast<std::size_t>(rowsUploaded_) * getRowBytes());
+        ++uploads_;
         rowsUploaded_ += rows;
     }
     if (rowsUploaded_ == pixelsHigh_) {

@@ -10,6 +10,7 @@
 #include "engine/base/Ref.h"
 #include "engine/render/GLRestorable.h"
 #include "engine/render/Image.h"
+#include "engine/render/OpaqueMask.h"
 
 namespace engine {
 
@@ -54,6 +55,18 @@ public:
     std::uint32_t getName() const { return name_; }
     /// Where the image came from (empty for textures made from memory).
     const std::string& getSourcePath() const { return sourcePath_; }
+
+    /// Whether every pixel of the rectangle (in pixels, rows from the top down) is wholly opaque, as
+    /// the pixels said when they were loaded. False while the pixels are not known yet, and for
+    /// textures whose source does not tell (rasterised text).
+    bool isOpaqueInPixels(int x, int y, int width, int height) const {
+        return opaque_.isOpaque(x, y, width, height);
+    }
+    /// Grows whenever the texture gets other pixels (a new source, a decode taken in); what was
+    /// learnt from the old ones no longer holds.
+    std::uint32_t getPixelsVersion() const { return pixelsVersion_; }
+    /// Calls that have sent pixels to GL since the process started, over every texture.
+    static std::uint64_t uploadsSoFar() { return uploads_; }
 
     /// Replaces the source and uploads its pixels at once (a label whose text changed). Returns
     /// false, keeping the old pixels and source, when the new source gives nothing.
@@ -112,6 +125,9 @@ protected:
     std::optional<Image> decoded_; ///< pixels decoded ahead, kept while rows of them wait for GL
     bool pixelsPending_ = false;   ///< decoded ahead, not all of it in GL yet
     int rowsUploaded_ = 0;
+    OpaqueMask opaque_;
+    std::uint32_t pixelsVersion_ = 0;
+    static inline std::uint64_t uploads_ = 0;
 };
 
 } // namespace engine

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
@@ -40,10 +43,25 @@ public:
     /// The rasterised text (null while there is nothing to show). Do not keep it without retaining.
     Texture2D* getTexture() const { return texture_.get(); }
 
+    /// Whether the label draws from the shared glyph atlas of its font and size rather than from a
+    /// texture of its own. A label does once its text has changed (the same picture, with no
+    /// upload per change), unless its glyphs lie too close to each other or to its edge for the two
+    /// to give the same pixels.
+    bool isDrawnFromGlyphs() const { return !glyphs_.empty(); }
+
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld, std::uint8_t displayedOpacity) override;
 
 private:
+    /// The rectangle of the label's picture (pixels, y down) drawn from one glyph of the atlas, and
+    /// where its top-left corner lies in the atlas.
+    struct GlyphCell {
+        float left, top, right, bottom;
+        float atlasLeft, atlasTop;
+    };
+
     void rasterize();
+    /// Lays the text out over the glyph atlas; false when its picture must be a texture of its own.
+    bool placeGlyphs(const TextStyle& style, float scale);
 
     std::string text_;
     std::string fontPath_;
@@ -52,7 +70,12 @@ private:
     TextAlignment alignment_ = TextAlignment::Center;
     VerticalTextAlignment verticalAlignment_ = VerticalTextAlignment::Top;
     RefPtr<Texture2D> texture_;
+    GlyphAtlas* atlas_ = nullptr;
+    std::vector<GlyphCell> glyphs_;
+    Size pictureSize_; ///< the picture's size in points
+    std::vector<Quad> quads_;
     bool initialised_ = false;
+    bool textChanged_ = false;
 };
 
 } // namespace engine

@@ -44,7 +44,7 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld, st
         return QuadVertex{p.x, p.y, c.r, c.g, c.b, displayedOpacity, 0, 0};
     };
     Quad quad{corner(0, 0), corner(size.width, 0), corner(0, size.height), corner(size.width, size.height)};
-    renderer.drawQuads(nullptr, BlendMode::Alpha, &quad, 1);
+    renderer.drawQuads(nullptr, displayedOpacity == 255 ? BlendMode::Opaque : BlendMode::Alpha, &quad, 1);
 }
 
 } // namespace engine

@@ -127,18 +127,18 @@ void Node::setZOrder(int zOrder) {
     }
 }
 
-void Node::sortChildrenIfNeeded() const {
-    if (!childrenUnsorted_) {
-        return;
-    }
-    std::sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
-        return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_ : a->orderOfArrival_ < b->orderOfArrival_;
-    });
-    childrenUnsorted_ = false;
+// The children stay in drawing order, (z-order, order of arrival): a child that arrives or moves gets
+// the latest arrival, so its place is after every sibling of its depth and before the deeper ones,
+// found without sorting the others (a room moves its agent every frame among many objects).
+void Node::moveChildIntoPlace(std::size_t index) {
+    Node* child = children_[index];
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    auto place = std::upper_bound(children_.begin(), children_.end(), child->zOrder_,
+                                  [](int zOrder, const Node* sibling) { return zOrder < sibling->zOrder_; });
+    children_.insert(place, child);
 }
 
 const std::vector<Node*>& Node::getChildren() const {
-    sortChildrenIfNeeded();
     return children_;
 }
 
@@ -163,7 +163,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     child->parent_ = this;
     child->transformDirty_ = true;
     children_.push_back(child);
-    childrenUnsorted_ = true;
+    moveChildIntoPlace(children_.size() - 1);
     if (running_) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
@@ -234,11 +234,11 @@ void Node::reorderChild(Node* child, int zOrder) {
     ENGINE_CHECK(child != nullptr && child->parent_ == this, kTag, "reorderChild: not a child of this node");
     child->zOrder_ = zOrder;
     child->orderOfArrival_ = nextOrderOfArrival();
-    childrenUnsorted_ = true;
+    auto at = std::find(children_.begin(), children_.end(), child);
+    moveChildIntoPlace(static_cast<std::size_t>(at - children_.begin()));
 }
 
 Node* Node::getChildByTag(int tag) const {
-    sortChildrenIfNeeded();
     for (Node* child : children_) {
         if (child->tag_ == tag) {
             return child;
@@ -252,7 +252,6 @@ Node* Node::getChildByTag(int tag) const {
 void Node::onEnter() {
     // Running from the start, so children added by an onEnter of a child enter through addChild.
     running_ = true;
-    sortChildrenIfNeeded();
     forEachChildSafely(children_, [](Node* child) {
         if (!child->running_) {
             child->onEnter();
@@ -262,19 +261,16 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
-    sortChildrenIfNeeded();
     forEachChildSafely(children_, [](Node* child) { child->onEnterTransitionDidFinish(); });
 }
 
 void Node::onExitTransitionDidStart() {
-    sortChildrenIfNeeded();
     forEachChildSafely(children_, [](Node* child) { child->onExitTransitionDidStart(); });
 }
 
 void Node::onExit() {
     pauseSchedulerAndActions();
     running_ = false;
-    sortChildrenIfNeeded();
     forEachChildSafely(children_, [](Node* child) {
         if (child->running_) {
             child->onExit();
@@ -346,7 +342,6 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, std::
     AffineTransform toWorld = nodeToParentTransform().concat(parentToWorld);
     auto displayed = static_cast<std::uint8_t>(static_cast<unsigned>(opacity_) * parentOpacity / 255u);
     std::uint8_t handed = cascadeOpacity_ ? displayed : 255;
-    sortChildrenIfNeeded();
     std::size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) {
         children_[i]->visit(renderer, toWorld, handed);

@@ -210,8 +210,6 @@ public:
     ActionManager* getActionManager() const { return actionManager_; }
 
 protected:
-    /// Sorts the children by (z-order, order of arrival) when an add or reorder left them unsorted.
-    void sortChildrenIfNeeded() const;
     void markTransformDirty() { transformDirty_ = true; }
 
 private:
@@ -219,6 +217,8 @@ private:
     friend class Scheduler;
 
     void detachChild(Node* child, std::size_t index, bool cleanup);
+    /// Moves the child at `index`, just added or given a new depth, to its place in drawing order.
+    void moveChildIntoPlace(std::size_t index);
 
     Point position_;
     Point anchor_;
@@ -232,7 +232,6 @@ private:
     bool running_ = false;
     bool schedulingPaused_ = true;
     mutable bool transformDirty_ = true;
-    mutable bool childrenUnsorted_ = false;
     Color3B color_;
     std::uint8_t opacity_ = 255;
     int tag_ = -1;
@@ -241,7 +240,7 @@ private:
     mutable AffineTransform nodeToParent_;
 
     Node* parent_ = nullptr;
-    mutable std::vector<Node*> children_;
+    std::vector<Node*> children_;
 
     Scheduler* scheduler_ = nullptr;
     ActionManager* actionManager_ = nullptr;

@@ -122,6 +122,12 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, std::u
                                         (flipY_ ? static_cast<int>(SpriteFlip::Y) : 0));
     Quad quad = spriteFrameQuad(*frame_, nodeToWorld, rgba, flip);
     BlendMode blend = texture_->hasPremultipliedAlpha() ? BlendMode::PremultipliedAlpha : BlendMode::Alpha;
+    if (displayedOpacity == 255) {
+        FrameOpacity opacity = frame_->getOpacity();
+        blend = opacity == FrameOpacity::Whole ? BlendMode::Opaque
+                : opacity == FrameOpacity::Inside ? BlendMode::OpaqueInside
+                                                  : blend;
+    }
     renderer.drawQuads(texture_.get(), blend, &quad, 1);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Texture2D.h"
@@ -9,6 +11,14 @@ namespace engine {
 /// A region of a texture as a sprite shows it. `rect` is in the texture's points (for a rotated
 /// frame the rectangle is stored turned 90° clockwise in the texture, so its width in the texture is
 /// the frame's height); `offset` moves the trimmed image from the centre of `originalSize`, y up.
+/// How much of a frame's pixels are wholly opaque. A quad drawn from a frame can sample the texels
+/// just around it at its edges (filtering), so a frame opaque inside may still show through there.
+enum class FrameOpacity : std::uint8_t {
+    Translucent, ///< some pixel of the frame is not wholly opaque
+    Inside,      ///< the frame's pixels are, the texels around it are not
+    Whole,       ///< the frame's pixels and the texels around it are
+};
+
 class SpriteFrame : public Ref {
 public:
     /// A new frame, autoreleased.
@@ -22,6 +32,9 @@ public:
     const Point& getOffset() const { return offset_; }
     /// The untrimmed image size in points; the size a sprite of this frame has.
     const Size& getOriginalSize() const { return originalSize_; }
+    /// How opaque the frame's pixels are, as the texture's pixels said when they were loaded
+    /// (Translucent until they are known).
+    FrameOpacity getOpacity() const;
 
     SpriteFrame() = default;
 
@@ -31,6 +44,8 @@ private:
     bool rotated_ = false;
     Point offset_;
     Size originalSize_;
+    mutable std::uint32_t opacityForPixels_ = 0; ///< the texture's pixels version getOpacity() last read
+    mutable FrameOpacity opacity_ = FrameOpacity::Translucent;
 };
 
 inline SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated, Point offset,

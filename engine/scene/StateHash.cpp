@@ -1,5 +1,6 @@
 #include "engine/scene/StateHash.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -23,8 +24,12 @@ public:
         }
     }
     void add(float value) {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
+        // Every NaN counts as one value: which sign and payload an invalid operation gives differs
+        // between x86-64 and ARM, and a replay recorded on one must hold on the other.
+        std::uint32_t bits = 0x7fc00000u;
+        if (!std::isnan(value)) {
+            std::memcpy(&bits, &value, sizeof bits);
+        }
         add(&bits, sizeof bits);
     }
     void add(std::uint64_t value) { add(&value, sizeof value); }

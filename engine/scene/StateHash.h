@@ -12,7 +12,7 @@ class Node;
 /// z-order, the number of its running actions, the text of labels, the frame of sprites (by its name
 /// in the sprite-frame cache, else by its rectangle), and, for a transition, both scenes. Two runs that step the same input in exact frames give equal
 /// hashes frame by frame; any difference a player could see or that would change what follows gives
-/// a different one (floats are hashed by their bits).
+/// a different one (floats are hashed by their bits, every NaN as the same one).
 std::uint64_t hashNodeTree(const Node& root);
 
 /// The hash of the director's running scene (0 when there is none).

@@ -35,6 +35,9 @@ inline pid_t startProgram(const std::vector<std::string>& argv, const std::vecto
             putenv(const_cast<char*>(setting.c_str()));
         }
         std::vector<char*> args;
+#ifdef PIM_PROGRAM_EMULATOR
+        args.push_back(const_cast<char*>(PIM_PROGRAM_EMULATOR));
+#endif
         for (const std::string& arg : argv) {
             args.push_back(const_cast<char*>(arg.c_str()));
         }

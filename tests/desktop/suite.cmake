@@ -6,3 +6,7 @@ target_compile_definitions(${target} PRIVATE PIM_PLAYER_BINARY="$<TARGET_FILE:pi
 target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/render/RenderTestSupport.cpp)
 target_compile_definitions(${target} PRIVATE PIM_RENDER_FIXTURES="${CMAKE_SOURCE_DIR}/tests/render/fixtures"
                                              PIM_RENDER_REFERENCES="${CMAKE_SOURCE_DIR}/tests/desktop/references")
+# A cross build starts the player through the emulator that runs the tests.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+    target_compile_definitions(${target} PRIVATE PIM_PROGRAM_EMULATOR="${CMAKE_CROSSCOMPILING_EMULATOR}")
+endif()

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "EngineTestSupport.h"
@@ -55,6 +57,21 @@ TEST_F(StateHashTest, EqualTreesHashEqualAndEveryVisibleChangeShows) {
         change.apply(root);
         EXPECT_NE(engine::hashNodeTree(*root), base) << change.what;
     }
+}
+
+// What an invalid operation gives differs between architectures (x86-64's NaN has its sign bit set,
+// ARM's not): every NaN hashes alike, and a NaN still differs from any number.
+TEST_F(StateHashTest, EveryNaNHashesAlike) {
+    auto withRotation = [](float rotation) {
+        engine::Node* root = tree();
+        spriteOf(root)->setRotation(rotation);
+        return engine::hashNodeTree(*root);
+    };
+    const float quiet = std::numeric_limits<float>::quiet_NaN();
+    const std::uint64_t nan = withRotation(quiet);
+    EXPECT_EQ(withRotation(-quiet), nan);
+    EXPECT_EQ(withRotation(std::nanf("1")), nan);
+    EXPECT_NE(withRotation(0), nan);
 }
 
 TEST_F(StateHashTest, RunningSceneAndTextForm) {

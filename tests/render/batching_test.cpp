@@ -47,12 +47,12 @@ TEST_F(BatchingTest, RoomLikeSceneTakesOneCallPerRunOfTexture) {
     Texture2D* other = TextureCache::instance().addImage("quadrants.png"); // a second sheet
     Scene* scene = runScene();
     scene->addChild(LayerColor::create({0, 0, 0, 255})); // run 1: colour
-    for (int tile = 0; tile < 3; ++tile) {               // run 2: floor and walls, then the first boxes
+    for (int tile = 0; tile < 3; ++tile) { // run 2: the opaque floor, unblended; 3: walls, the first boxes
         scene->addChild(frameSpriteAt("block.png", {80, 20.0f + 50 * tile}), 2);
         scene->addChild(frameSpriteAt("bar.png", {5, 20.0f + 50 * tile}), 3);
         scene->addChild(frameSpriteAt("bar.png", {155, 20.0f + 50 * tile}), 3);
     }
-    // Boxes and guards sorted by depth: box, box (still run 2), guard (3), box (4), guard, guard (5).
+    // Boxes and guards sorted by depth: box, box (still run 3), guard (4), box (5), guard, guard (6).
     const struct {
         bool guard;
         float y;
@@ -62,10 +62,10 @@ TEST_F(BatchingTest, RoomLikeSceneTakesOneCallPerRunOfTexture) {
         s->setPosition({40 + o.y / 3, o.y});
         scene->addChild(s, 100000 - static_cast<int>(o.y));
     }
-    Label* time = Label::create("12.35秒", "fonts/Mplus1-subset.otf", 16); // run 6
+    Label* time = Label::create("12.35秒", "fonts/Mplus1-subset.otf", 16); // run 7
     time->setPosition({80, 150});
     scene->addChild(time, 200000);
-    expectOneCallPerRun(6);
+    expectOneCallPerRun(7);
 }
 
 TEST_F(BatchingTest, ShowcaseTakesOneCallPerRun) {

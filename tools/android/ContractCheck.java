@@ -161,7 +161,8 @@ public final class ContractCheck {
     }
 
     private static final Map<String, String> JNI_TYPES = Map.of("void", "V", "jboolean", "Z", "jint", "I",
-            "jfloat", "F", "jlong", "J", "jstring", "Ljava/lang/String;", "jintArray", "[I", "jfloatArray", "[F");
+            "jfloat", "F", "jlong", "J", "jstring", "Ljava/lang/String;", "jintArray", "[I", "jfloatArray", "[F",
+            "jshortArray", "[S");
 
     /** Each renderer native the library declares, with the JNI signature its C++ parameters make. */
     static Map<String, String> declaredNatives(String header) {

@@ -38,6 +38,9 @@ public:
     /// Shows the emulated screen in the window, scaled to fit, and swaps; drawing goes on into the
     /// emulated screen afterwards.
     void swapBuffers() override;
+    /// The emulated screen keeps its last frame: one left out is shown again as it was (call
+    /// swapBuffers() again when the window needs its picture anew: exposed, resized).
+    bool keepsLastFrame() const override { return true; }
     /// The pixels of the emulated screen as last drawn, rows from the top down.
     Image readPixels() const override;
 

@@ -46,6 +46,7 @@ public final class PimActivity extends Activity {
     private FrameLayout root;
     private PimSurfaceView surface;
     private TiltSensor tilt;
+    private SoundOutput sound;
     private WebView webView;
     private AlertDialog exitDialog;
 
@@ -66,7 +67,7 @@ public final class PimActivity extends Activity {
         }
         final String dataDir = getFilesDir().getAbsolutePath();
         final File assetDir = new File(getNoBackupFilesDir(), "pim-assets");
-        surface = new PimSurfaceView(this, new PimRenderer(new PimRenderer.Paths() {
+        PimRenderer renderer = new PimRenderer(new PimRenderer.Paths() {
             @Override
             public String resourceRoot() {
                 return installAssets(assetDir);
@@ -76,7 +77,9 @@ public final class PimActivity extends Activity {
             public String writableDirectory() {
                 return dataDir;
             }
-        }));
+        });
+        surface = new PimSurfaceView(this, renderer);
+        sound = new SoundOutput(renderer);
         root.addView(surface);
         tilt = new TiltSensor((SensorManager) getSystemService(Context.SENSOR_SERVICE), new TiltSensor.Listener() {
             @Override
@@ -92,6 +95,7 @@ public final class PimActivity extends Activity {
         current = this;
         if (surface != null) {
             surface.resumeGame();
+            sound.start();
             tilt.start(getWindowManager().getDefaultDisplay().getRotation());
         }
     }
@@ -100,6 +104,7 @@ public final class PimActivity extends Activity {
     protected void onPause() {
         if (surface != null) {
             tilt.stop();
+            sound.stop();
             surface.pauseGame();
         }
         super.onPause();
@@ -111,6 +116,9 @@ public final class PimActivity extends Activity {
             exitDialog.dismiss();
         }
         closeWebPage();
+        if (sound != null) {
+            sound.release();
+        }
         if (current == this) {
             current = null;
         }

@@ -8,9 +8,10 @@ import javax.microedition.khronos.opengles.GL10;
 
 /**
  * The game's side of the GL surface. Every native of libpim.so is called from here, on the GL
- * thread: the surface's callbacks run there, and input reaches it through the view's event queue.
+ * thread (the surface's callbacks run there, and input reaches it through the view's event queue),
+ * but the sound's, which the sound output's thread calls.
  */
-public final class PimRenderer implements GLSurfaceView.Renderer, TouchRouter.Sink {
+public final class PimRenderer implements GLSurfaceView.Renderer, TouchRouter.Sink, SoundOutput.Source {
     private static final String TAG = "PimRenderer";
     /** The game's frame interval: 1/60 s. */
     static final long FRAME_NANOS = 1_000_000_000L / 60;
@@ -148,6 +149,12 @@ public final class PimRenderer implements GLSurfaceView.Renderer, TouchRouter.Si
         }
     }
 
+    /** The next mixed frames of the game's sound; silence before the game runs. */
+    @Override
+    public int fill(short[] buffer, int frames) {
+        return nativeFillAudio(buffer, frames);
+    }
+
     // libpim.so's natives (JNI names follow this class's path).
     private native void nativeSetPaths(String resourceRoot, String writableDir);
     private native void nativeInit(int width, int height);
@@ -160,4 +167,5 @@ public final class PimRenderer implements GLSurfaceView.Renderer, TouchRouter.Si
     private native void nativeTouchesCancel(int[] ids, float[] xs, float[] ys);
     private native boolean nativeKeyDown(int keyCode);
     private native void nativeAccelerometer(float x, float y, float z, long timestamp);
+    private native int nativeFillAudio(short[] buffer, int frames);
 }

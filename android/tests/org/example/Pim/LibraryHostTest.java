@@ -45,6 +45,15 @@ public final class LibraryHostTest {
         return all.toString();
     }
 
+    private static boolean audibleIn(short[] samples) {
+        for (short sample : samples) {
+            if (sample != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     private static boolean inOrder(String text, String... parts) {
         int at = 0;
         for (String part : parts) {
@@ -55,6 +64,19 @@ public final class LibraryHostTest {
             at += part.length();
         }
         return true;
+    }
+
+    /** Pulls `frames` frames of sound in blocks as the sound output does; whether any was not silent. */
+    private static boolean audible(PimRenderer renderer, int frames) {
+        short[] block = new short[SoundOutput.BLOCK_FRAMES * SoundOutput.CHANNELS];
+        boolean heard = false;
+        for (int pulled = 0; pulled < frames; pulled += SoundOutput.BLOCK_FRAMES) {
+            check(renderer.fill(block, SoundOutput.BLOCK_FRAMES) == SoundOutput.BLOCK_FRAMES, "a block is mixed");
+            for (short sample : block) {
+                heard |= sample != 0;
+            }
+        }
+        return heard;
     }
 
     public static void main(String[] args) throws Exception {
@@ -79,9 +101,24 @@ public final class LibraryHostTest {
         renderer.accelerometer(0, 0.5f, -0.8f, 1);
         check(Log.take().isEmpty(), "input before the game runs is dropped quietly");
 
+        // The sound: silence before the game runs, and buffers that cannot hold the frames asked
+        // for are refused with nothing written.
+        short[] marked = new short[SoundOutput.BLOCK_FRAMES * SoundOutput.CHANNELS];
+        java.util.Arrays.fill(marked, (short) 7);
+        check(renderer.fill(marked, SoundOutput.BLOCK_FRAMES) == SoundOutput.BLOCK_FRAMES
+                && !audibleIn(marked), "silence before the game runs");
+        short[] tooShort = {7, 7, 7};
+        int[][] refused = {{-1, 4}, {0, 0}, {0, -5}, {3, 2}, {3, 1 << 30}};
+        for (int[] c : refused) {
+            short[] buffer = c[0] < 0 ? null : java.util.Arrays.copyOf(tooShort, c[0]);
+            check(renderer.fill(buffer, c[1]) == 0 && (buffer == null || buffer.length == 0 || buffer[0] == 7),
+                    "a buffer of " + c[0] + " samples for " + c[1] + " frames is refused");
+        }
+
         renderer.onSurfaceCreated(null, null);
         renderer.onSurfaceChanged(null, 720, 1280);
         frames(renderer, 10);
+        check(audible(renderer, SoundOutput.RATE / 2), "the title's music reaches the buffer");
         String title = requests();
         check(inOrder(title, "showAd:", "showGenuineAd 0:", "showIconAd 1:"),
                 "the title's requests reach the activity:\n" + title);

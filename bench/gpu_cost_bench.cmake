@@ -1,0 +1,1 @@
+target_link_libraries(gpu_cost_bench PRIVATE pim_player)

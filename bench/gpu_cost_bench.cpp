@@ -1,0 +1,260 @@
+// What the GPU is asked to do per frame, room by room: each committed room replay of the default
+// device (and the full run, for its result screen) played headless in a fresh process, once with
+// the renderer as it is and once with every saving of engine::RenderOptions off, in turn. From the
+// renderer's own counts: draw calls, quads, fragments shaded (the drawn quads' areas within the
+// screen) and of them the blended ones, in screens per frame, and texture uploads per frame in
+// steady play; with the CPU time per frame of the whole process (llvmpipe rasterises on the CPU
+// here, on threads of its own).
+//
+//   build/release/bench/gpu_cost_bench [rooms, e.g. 15 or 1-15] [--device NAME]
+
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "app/GameApplication.h"
+#include "desktop/DesktopHostBridge.h"
+#include "desktop/Player.h"
+#include "desktop/PlayerOptions.h"
+#include "desktop/RoomSandboxApplication.h"
+#include "engine/director/Director.h"
+#include "engine/director/Scheduler.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/RenderOptions.h"
+#include "engine/scene/Scene.h"
+#include "play/HelloWorld.h"
+#include "screens/ClearLayer.h"
+
+using namespace game;
+
+namespace {
+
+constexpr int kWarmFrames = 120; ///< frames of a room replay before its steady play is counted
+constexpr int kResultWarmFrames = 60;
+
+/// CPU time of the whole process (llvmpipe's threads too): what a frame costs here, steadier than
+/// the wall clock on a shared machine.
+long long cpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// --- The child: one replay with a probe ---------------------------------------------------------
+
+struct Totals {
+    long frames = 0;
+    double drawCalls = 0, quads = 0, fragments = 0, blended = 0, uploads = 0, nanoseconds = 0;
+
+    void add(const engine::RenderStats& stats, long long frameNanoseconds) {
+        ++frames;
+        drawCalls += static_cast<double>(stats.drawCalls);
+        quads += static_cast<double>(stats.quads);
+        fragments += stats.fragments;
+        blended += stats.blendedFragments;
+        uploads += static_cast<double>(stats.textureUploads);
+        nanoseconds += static_cast<double>(frameNanoseconds);
+    }
+    void print(const char* where, double screenPixels) const {
+        double n = frames > 0 ? static_cast<double>(frames) : 1;
+        std::printf("%s-frames %ld\n%s-draw-calls %f\n%s-quads %f\n%s-fragments %f\n%s-blended %f\n"
+                    "%s-uploads %f\n%s-frame-ms %f\n",
+                    where, frames, where, drawCalls / n, where, quads / n, where, fragments / n / screenPixels,
+                    where, blended / n / screenPixels, where, uploads / n, where, nanoseconds / n / 1e6);
+    }
+};
+
+bool onResultScreen() {
+    engine::Scene* scene = engine::Director::instance().getRunningScene();
+    if (scene == nullptr) {
+        return false;
+    }
+    for (engine::Node* child : scene->getChildren()) {
+        if (dynamic_cast<ClearLayer*>(child) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool wholeRun = false; ///< the full run, booked only on its result screen
+
+/// Runs at the start of every frame and books the frame before: in play once the room is warm, on
+/// the result screen once it has been up a second.
+class FrameProbe : public engine::Node {
+public:
+    Totals play, result;
+    std::map<int, Totals> rooms; ///< the full run's frames in play, by room
+    long frame = -1;
+    long resultFrames = 0;
+    long long last = 0;
+
+    void update(float) override {
+        long long t = cpuNow();
+        auto* renderer = dynamic_cast<engine::GLRenderer*>(engine::Director::instance().getRenderer());
+        if (renderer != nullptr && frame >= 0) {
+            const engine::RenderStats& stats = renderer->lastFrameStats();
+            bool result = onResultScreen();
+            resultFrames = result ? resultFrames + 1 : 0;
+            if (result && resultFrames > kResultWarmFrames) {
+                this->result.add(stats, t - last);
+            } else if (!wholeRun && !result && frame >= kWarmFrames) {
+                play.add(stats, t - last);
+            } else if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer(); wholeRun && game && game->getIsGameStart()) {
+                rooms[static_cast<int>(game->getScore2())].add(stats, t - last);
+            }
+        }
+        last = t;
+        ++frame;
+    }
+};
+
+engine::RefPtr<FrameProbe> probe;
+
+void startProbe() {
+    probe = engine::createAutoreleased<FrameProbe>(&FrameProbe::init);
+    engine::Director::instance().getScheduler().scheduleUpdate(probe.get(), 0, false);
+}
+
+/// The player's own application for the replay, with the probe started once it has launched.
+template <class Base> class Probed : public Base {
+public:
+    using Base::Base;
+    bool applicationDidFinishLaunching() override {
+        if (!Base::applicationDidFinishLaunching()) {
+            return false;
+        }
+        startProbe();
+        return true;
+    }
+};
+
+int runChild(const std::string& replay, const std::string& device, std::optional<int> room, bool before) {
+    if (before) {
+        engine::RenderOptions::current() = engine::RenderOptions::none();
+    }
+    std::string assets = std::string(PIM_SOURCE_DIR) + "/assets";
+    std::vector<std::string_view> args = {"--headless", "--replay", replay, "--assets", assets, "--device", device};
+    pim::ParsedOptions parsed = pim::parsePlayerOptions(args);
+    if (parsed.error.empty()) {
+        parsed.error = pim::resolveReplayOptions(parsed.options);
+    }
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        return 1;
+    }
+    static DesktopHostBridge bridge;
+    setDesktopHostBridge(&bridge);
+    LaunchSettings settings = pim::launchSettingsFor(parsed.options);
+    if (room) {
+        settings.firstRun = [id = *room] { return std::make_unique<Probed<pim::RoomSandboxApplication>>(id); };
+    } else {
+        settings.firstRun = [] { return std::make_unique<Probed<GameApplication>>(); };
+        settings.firstRunShowsTitle = true;
+    }
+    wholeRun = !room;
+    pim::Player player(parsed.options);
+    int status = player.run(settings, pim::Player::Ending::GiveBack);
+    if (status != 0 || !probe) {
+        return status != 0 ? status : 1;
+    }
+    double screen = static_cast<double>(parsed.options.device.widthPixels()) * parsed.options.device.heightPixels();
+    probe->play.print("play", screen);
+    probe->result.print("result", screen);
+    for (const auto& [room, totals] : probe->rooms) {
+        totals.print(("run-room-" + std::to_string(room)).c_str(), screen);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+// --- The parent ----------------------------------------------------------------------------------
+
+std::map<std::string, double> spawn(std::vector<std::string> argv) {
+    std::map<std::string, double> values;
+    for (const auto& [key, all] : runChildProcess(std::move(argv)).values) {
+        values[key] = all.back();
+    }
+    return values;
+}
+
+double ratio(double now, double before) {
+    return before != 0 ? now / before : now == 0 ? 1 : 0;
+}
+
+void printRow(const char* name, const std::string& where, const std::map<std::string, double>& now,
+              const std::map<std::string, double>& before) {
+    auto get = [&](const std::map<std::string, double>& values, const char* key) {
+        auto found = values.find(where + "-" + key);
+        return found == values.end() ? 0.0 : found->second;
+    };
+    std::printf("%-7s", name);
+    for (const char* key : {"draw-calls", "quads", "fragments", "blended", "uploads", "frame-ms"}) {
+        double a = get(now, key), b = get(before, key);
+        std::printf(" | %7.2f %7.2f %5.2f", a, b, ratio(a, b));
+    }
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 6 && std::strcmp(argv[1], "--child") == 0) {
+        std::optional<int> room;
+        if (std::atoi(argv[4]) > 0) {
+            room = std::atoi(argv[4]);
+        }
+        return runChild(argv[2], argv[3], room, std::strcmp(argv[5], "before") == 0);
+    }
+    int first = 1, last = 15;
+    std::string device = "android-720x1280";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--device") == 0 && i + 1 < argc) {
+            device = argv[++i];
+        } else if (std::sscanf(argv[i], "%d-%d", &first, &last) != 2) {
+            first = last = std::atoi(argv[i]);
+        }
+    }
+    std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    std::string replays = std::string(PIM_SOURCE_DIR) + "/replays/" + device;
+    auto play = [&](const std::string& replay, int room, const char* mode) {
+        return spawn({self, "--child", replay, device, std::to_string(room), mode});
+    };
+    std::printf("per frame in steady play, %s; each column: now, with every saving off, ratio\n", device.c_str());
+    std::printf("%-7s | %-21s | %-21s | %-21s | %-21s | %-21s | %-21s\n", "", "draw calls", "quads",
+                "fragments (screens)", "blended (screens)", "texture uploads", "CPU per frame (ms)");
+    for (int room = first; room <= last; ++room) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/room-%02d.replay", room);
+        std::string replay = replays + name;
+        if (!std::filesystem::exists(replay)) {
+            std::fprintf(stderr, "no replay %s\n", replay.c_str());
+            return 1;
+        }
+        auto now = play(replay, room, "now");
+        auto before = play(replay, room, "before");
+        std::snprintf(name, sizeof name, "room %d", room);
+        printRow(name, "play", now, before);
+        std::fflush(stdout);
+    }
+    auto now = play(replays + "/full-run.replay", 0, "now");
+    auto before = play(replays + "/full-run.replay", 0, "before");
+    printRow("result", "result", now, before);
+    // The room replays play on under the tap-to-start overlay (their first touch comes before it is
+    // put up); the full run plays each room as a player sees it.
+    std::printf("\nthe full run from the title, each room in play (no overlay)\n");
+    for (int room = 1; room <= 15; ++room) {
+        char name[32];
+        std::snprintf(name, sizeof name, "room %d", room);
+        printRow(name, "run-room-" + std::to_string(room), now, before);
+    }
+    return 0;
+}

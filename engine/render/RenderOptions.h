@@ -1,0 +1,23 @@
+#pragma once
+
+namespace engine {
+
+/// Which of the renderer's savings are on: all of them by default. The GPU-cost benchmark turns them
+/// off to measure the same frames as they were drawn without them; the pictures are the same either
+/// way.
+struct RenderOptions {
+    /// Quads whose pixels are all opaque draw with blending off.
+    bool blendOnlyWhereNeeded = true;
+    /// Quads wholly covered by a later opaque quad of the same frame are not drawn.
+    bool skipCoveredQuads = true;
+    /// Labels whose text has changed draw from glyphs rendered once into an atlas, not from a
+    /// texture of their whole text made and sent to GL again at every change.
+    bool labelsFromGlyphAtlas = true;
+
+    /// The options in force (the game thread's).
+    static RenderOptions& current();
+    /// Every saving off.
+    static RenderOptions none() { return {false, false, false}; }
+};
+
+} // namespace engine
