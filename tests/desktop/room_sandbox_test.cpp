@@ -143,7 +143,9 @@ protected:
 };
 
 TEST_P(RoomPicturesTest, StartDoorAndCaptureLookAsTheyShould) {
-    const auto [device, room] = GetParam();
+    // Plain copies: a lambda below captures them, which clang 14 does not allow of structured bindings.
+    const char* const device = std::get<0>(GetParam());
+    const int room = std::get<1>(GetParam());
     char planPath[256];
     std::snprintf(planPath, sizeof planPath, "%s/replays/%s/room-%02d.plan", PIM_SOURCE_DIR, device, room);
     std::ifstream planFile(planPath);
