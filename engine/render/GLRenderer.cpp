@@ -173,6 +173,7 @@ bool GLRenderer::ensureReady() {
 void GLRenderer::beginFrame(const FrameSetup& setup) {
     setup_ = setup;
     quads_.clear();
+    opaqueParts_.clear();
     runs_.clear();
     stats_ = {};
     ++viewGeneration_;
@@ -195,6 +196,16 @@ void GLRenderer::clearTarget() {
 }
 
 void GLRenderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count) {
+    queue(texture, blend, quads, count, nullptr);
+}
+
+void GLRenderer::drawQuadWithOpaquePart(Texture2D* texture, BlendMode blend, const Quad& quad,
+                                        const TextureRect& opaque) {
+    queue(texture, blend, &quad, 1, &opaque);
+}
+
+void GLRenderer::queue(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count,
+                       const TextureRect* opaque) {
     if (count == 0 || quads == nullptr) {
         return;
     }
@@ -202,7 +213,8 @@ void GLRenderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* quad
         return; // no pixels (a decode failed, logged): drawn as nothing rather than black
     }
     blend = canonical(blend, RenderOptions::current());
-    if (blend == BlendMode::OpaqueInside && !overClearColour(quads, count)) {
+    bool opaqueInside = blend == BlendMode::OpaqueInside;
+    if (opaqueInside && !overClearColour(quads, count)) {
         blend = BlendMode::PremultipliedAlpha;
     }
     if (runs_.empty() || runs_.back().texture.get() != texture || runs_.back().blend != blend) {
@@ -210,6 +222,18 @@ void GLRenderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* quad
     }
     runs_.back().count += count;
     quads_.insert(quads_.end(), quads, quads + count);
+    for (std::size_t i = 0; i < count; ++i) {
+        TextureRect part;
+        if (opaque != nullptr) {
+            part = *opaque;
+        } else if (opaqueInside) {
+            // Opaque inside: every texel the quad shows is.
+            const Quad& q = quads[i];
+            part = {std::min({q.bl.u, q.br.u, q.tl.u, q.tr.u}), std::min({q.bl.v, q.br.v, q.tl.v, q.tr.v}),
+                    std::max({q.bl.u, q.br.u, q.tl.u, q.tr.u}), std::max({q.bl.v, q.br.v, q.tl.v, q.tr.v})};
+        }
+        opaqueParts_.push_back(part);
+    }
 }
 
 bool GLRenderer::overClearColour(const Quad* quads, std::size_t count) const {
@@ -282,6 +306,7 @@ void GLRenderer::endFrame() {
         flush();
     } else {
         quads_.clear();
+        opaqueParts_.clear();
         runs_.clear();
     }
     stats_.textureUploads = uploads - uploadsAtFrameEnd_;
@@ -350,6 +375,7 @@ void GLRenderer::dropCoveredQuads() {
         return;
     }
     keptQuads_.clear();
+    keptParts_.clear();
     keptRuns_.clear();
     for (const Run& run : runs_) {
         for (std::size_t i = run.first; i < run.first + run.count; ++i) {
@@ -362,22 +388,140 @@ void GLRenderer::dropCoveredQuads() {
             }
             ++keptRuns_.back().count;
             keptQuads_.push_back(quads_[i]);
+            keptParts_.push_back(opaqueParts_[i]);
         }
     }
     quads_.swap(keptQuads_);
+    opaqueParts_.swap(keptParts_);
     runs_.swap(keptRuns_);
+}
+
+PixelRect GLRenderer::targetPixels() const {
+    if (partial_) {
+        return {scissor_[0], scissor_[1], scissor_[0] + scissor_[2], scissor_[1] + scissor_[3]};
+    }
+    float scale = setup_.contentScale;
+    return {0, 0, static_cast<int>(std::lround(setup_.windowPoints.width * scale)),
+            static_cast<int>(std::lround(setup_.windowPoints.height * scale))};
+}
+
+PixelRect GLRenderer::opaquePixelsOf(const Run& run, std::size_t quad) const {
+    float scale = setup_.contentScale;
+    if (run.blend == BlendMode::Opaque) {
+        return opaquePixels(quads_[quad], {}, 0, 0, scale); // its texels and those round it are opaque
+    }
+    bool mayHavePart = run.blend == BlendMode::OpaqueInside || run.blend == BlendMode::PremultipliedAlpha;
+    if (!mayHavePart || !run.texture || opaqueParts_[quad].empty()) {
+        return {};
+    }
+    return opaquePixels(quads_[quad], opaqueParts_[quad], run.texture->getPixelsWide(), run.texture->getPixelsHigh(),
+                        scale);
+}
+
+void GLRenderer::planDraws() {
+    draws_.clear();
+    auto batch = [&](const Run& run, std::size_t i) {
+        Draw* last = draws_.empty() ? nullptr : &draws_.back();
+        if (last != nullptr && !last->scissored && last->texture == run.texture.get() && last->blend == run.blend &&
+            last->first + last->count == i) {
+            ++last->count;
+        } else {
+            draws_.push_back({run.texture.get(), run.blend, i, 1, false, {}});
+        }
+    };
+    stats_.quads += quads_.size();
+    if (!RenderOptions::current().drawOnlyWhatShows) {
+        for (const Run& run : runs_) {
+            draws_.push_back({run.texture.get(), run.blend, run.first, run.count, false, {}});
+        }
+        return;
+    }
+    // A piece costs a draw call: only quads of a good part of the screen are cut, only by opaque
+    // parts of some size, into a few pieces at most.
+    const PixelRect target = targetPixels();
+    const float scale = setup_.contentScale;
+    const double screen = static_cast<double>(std::lround(setup_.windowPoints.width * scale)) *
+                          static_cast<double>(std::lround(setup_.windowPoints.height * scale));
+    const double cutFrom = screen / 32, coverFrom = screen / 256, unblendFrom = screen / 64;
+    constexpr std::size_t maxPieces = 24;
+
+    opaquePixels_.assign(quads_.size(), {});
+    for (const Run& run : runs_) {
+        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+            opaquePixels_[i] = opaquePixelsOf(run, i).intersect(target);
+        }
+    }
+    std::vector<std::size_t> covers;
+    for (const Run& run : runs_) {
+        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+            const PixelRect touched = pixelsTouched(quads_[i], scale).intersect(target);
+            pieces_.assign(1, touched);
+            if (touched.area() >= cutFrom) {
+                covers.clear();
+                for (std::size_t j = i + 1; j < quads_.size(); ++j) {
+                    if (opaquePixels_[j].area() >= coverFrom && !opaquePixels_[j].intersect(touched).empty()) {
+                        covers.push_back(j);
+                    }
+                }
+                std::stable_sort(covers.begin(), covers.end(), [&](std::size_t a, std::size_t b) {
+                    return opaquePixels_[a].area() > opaquePixels_[b].area();
+                });
+                for (std::size_t j : covers) {
+                    piecesLeft_.clear();
+                    subtractRect(pieces_, opaquePixels_[j], piecesLeft_);
+                    if (piecesLeft_.size() <= maxPieces) {
+                        pieces_.swap(piecesLeft_);
+                    }
+                }
+            }
+            const PixelRect& inside = opaquePixels_[i];
+            bool unblendInside = run.blend == BlendMode::PremultipliedAlpha && inside.area() >= unblendFrom;
+            if (touched.empty() || (!unblendInside && pieces_.size() == 1 && pieces_[0] == touched)) {
+                batch(run, i);
+                continue;
+            }
+            if (pieces_.empty()) {
+                --stats_.quads;
+                ++stats_.quadsCovered;
+                continue;
+            }
+            for (const PixelRect& piece : pieces_) {
+                if (!unblendInside) {
+                    draws_.push_back({run.texture.get(), run.blend, i, 1, true, piece});
+                    continue;
+                }
+                // Where the quad is opaque it sets the colour whatever is under it: the same as
+                // blending, without it.
+                PixelRect opaquePiece = piece.intersect(inside);
+                if (!opaquePiece.empty()) {
+                    draws_.push_back({run.texture.get(), BlendMode::Opaque, i, 1, true, opaquePiece});
+                }
+                piecesLeft_.clear();
+                subtractRect({piece}, inside, piecesLeft_);
+                for (const PixelRect& rest : piecesLeft_) {
+                    draws_.push_back({run.texture.get(), run.blend, i, 1, true, rest});
+                }
+            }
+        }
+    }
 }
 
 void GLRenderer::countFragments() {
     float pixelsPerPoint = setup_.contentScale * setup_.contentScale;
-    for (const Run& run : runs_) {
+    for (const Draw& draw : draws_) {
+        QuadBounds within = drawArea_;
+        if (draw.scissored) {
+            float scale = setup_.contentScale;
+            within = {draw.scissor.left / scale, draw.scissor.bottom / scale, draw.scissor.right / scale,
+                      draw.scissor.top / scale};
+        }
         double area = 0;
-        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
-            area += quadAreaWithin(quads_[i], drawArea_);
+        for (std::size_t i = draw.first; i < draw.first + draw.count; ++i) {
+            area += quadAreaWithin(quads_[i], within);
         }
         area *= pixelsPerPoint;
         stats_.fragments += area;
-        if (run.blend != BlendMode::Opaque && run.blend != BlendMode::OpaqueInside) {
+        if (draw.blend != BlendMode::Opaque && draw.blend != BlendMode::OpaqueInside) {
             stats_.blendedFragments += area;
         }
     }
@@ -387,42 +531,67 @@ void GLRenderer::flush() {
     if (RenderOptions::current().skipCoveredQuads) {
         dropCoveredQuads();
     }
-    stats_.quads += quads_.size();
+    planDraws();
     stats_.runs += runs_.size();
     countFragments();
-    if (!ensureReady()) {
+    auto done = [&] {
         quads_.clear();
+        opaqueParts_.clear();
         runs_.clear();
+        draws_.clear();
+    };
+    if (!ensureReady()) {
+        done();
         return;
     }
     clearTarget();
-    if (quads_.empty()) {
-        if (partial_) {
-            glDisable(GL_SCISSOR_TEST);
+    scissorOn_ = partial_;
+    scissorNow_ = targetPixels();
+    if (!quads_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads_.size() * sizeof(Quad)), quads_.data(),
+                     GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+        glEnableVertexAttribArray(GLProgram::Position);
+        glEnableVertexAttribArray(GLProgram::Colour);
+        for (const Draw& draw : draws_) {
+            drawRun(draw);
         }
-        runs_.clear();
-        return;
+        GLStateCache::instance().writeAlpha(true); // what the view does with the frame writes all four channels
     }
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads_.size() * sizeof(Quad)), quads_.data(),
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glEnableVertexAttribArray(GLProgram::Position);
-    glEnableVertexAttribArray(GLProgram::Colour);
-    for (const Run& run : runs_) {
-        drawRun(run);
-    }
-    GLStateCache::instance().writeAlpha(true); // what the view does with the frame writes all four channels
-    if (partial_) {
+    if (scissorOn_) {
         glDisable(GL_SCISSOR_TEST);
+        scissorOn_ = false;
     }
-    quads_.clear();
-    runs_.clear();
+    done();
 }
 
-void GLRenderer::drawRun(const Run& run) {
+void GLRenderer::setScissor(const PixelRect* rect) {
+    // Pieces are cut within the part of the target this frame draws, so a piece's scissor
+    // replaces the frame's.
+    PixelRect frame = targetPixels();
+    const PixelRect* wanted = rect != nullptr ? rect : partial_ ? &frame : nullptr;
+    if (wanted == nullptr) {
+        if (scissorOn_) {
+            glDisable(GL_SCISSOR_TEST);
+            scissorOn_ = false;
+        }
+        return;
+    }
+    if (!scissorOn_) {
+        glEnable(GL_SCISSOR_TEST);
+        scissorOn_ = true;
+    }
+    if (!(*wanted == scissorNow_)) {
+        glScissor(wanted->left, wanted->bottom, wanted->right - wanted->left, wanted->top - wanted->bottom);
+        scissorNow_ = *wanted;
+    }
+}
+
+void GLRenderer::drawRun(const Draw& run) {
     GLStateCache& state = GLStateCache::instance();
-    if (run.texture) {
+    setScissor(run.scissored ? &run.scissor : nullptr);
+    if (run.texture != nullptr) {
         use(textured_);
         float straight = run.texture->hasPremultipliedAlpha() ? 0.0f : 1.0f;
         if (straight != textured_.straightSeen) {

@@ -41,6 +41,8 @@ public:
 
     void beginFrame(const FrameSetup& setup) override;
     void drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count) override;
+    void drawQuadWithOpaquePart(Texture2D* texture, BlendMode blend, const Quad& quad,
+                                const TextureRect& opaque) override;
     void endFrame() override;
 
     /// Counts of the last finished frame (all 0 for one not drawn).
@@ -61,11 +63,28 @@ private:
         std::size_t count;
     };
 
+    /// One draw call's worth: quads of one run, or one quad within a scissor.
+    struct Draw {
+        Texture2D* texture;
+        BlendMode blend;
+        std::size_t first;
+        std::size_t count;
+        bool scissored;
+        PixelRect scissor;
+    };
+
+    void queue(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count, const TextureRect* opaque);
     bool ensureReady();
     void clearTarget();
     void flush();
     /// Drops the quads wholly covered by a later opaque quad, joining the runs that then meet.
     void dropCoveredQuads();
+    /// Turns the runs into draws: each large quad only where no later opaque part covers it, and
+    /// the opaque part of a blended quad without blending (pieces within scissors); the rest as runs.
+    void planDraws();
+    /// The pixels of the quad's texture that are opaque whatever lies under them (empty for none).
+    PixelRect opaquePixelsOf(const Run& run, std::size_t quad) const;
+    PixelRect targetPixels() const;
     void countFragments();
     /// Where the queued frame differs from the last one drawn, into a target that still holds
     /// that one; false when it draws exactly the same, with the same textures' pixels.
@@ -75,13 +94,20 @@ private:
     void drawOnly(const QuadBounds& changed);
     /// Whether nothing queued lies under these quads, so they are drawn over the clear colour.
     bool overClearColour(const Quad* quads, std::size_t count) const;
-    void drawRun(const Run& run);
+    void drawRun(const Draw& draw);
+    void setScissor(const PixelRect* rect);
 
     FrameSetup setup_;
     std::vector<Quad> quads_;
     std::vector<Run> runs_;
+    std::vector<TextureRect> opaqueParts_; ///< each queued quad's opaque part (empty for none)
     std::vector<Quad> keptQuads_;
+    std::vector<TextureRect> keptParts_;
     std::vector<Run> keptRuns_;
+    std::vector<Draw> draws_;
+    std::vector<PixelRect> opaquePixels_, pieces_, piecesLeft_;
+    bool scissorOn_ = false;
+    PixelRect scissorNow_;
     RenderStats stats_;
     RenderStats lastStats_;
     bool lastDrawn_ = true;

@@ -13,11 +13,14 @@ struct RenderOptions {
     /// Labels whose text has changed draw from glyphs rendered once into an atlas, not from a
     /// texture of their whole text made and sent to GL again at every change.
     bool labelsFromGlyphAtlas = true;
+    /// Large quads are drawn only where no later opaque part covers them, and the opaque parts of
+    /// blended quads without blending: each such piece is a draw of its own, within a scissor.
+    bool drawOnlyWhatShows = true;
 
     /// The options in force (the game thread's).
     static RenderOptions& current();
     /// Every saving off.
-    static RenderOptions none() { return {false, false, false}; }
+    static RenderOptions none() { return {false, false, false, false}; }
 };
 
 } // namespace engine
