@@ -443,6 +443,7 @@ void GLRenderer::planDraws() {
     const double screen = static_cast<double>(std::lround(setup_.windowPoints.width * scale)) *
                           static_cast<double>(std::lround(setup_.windowPoints.height * scale));
     const double cutFrom = screen / 32, coverFrom = screen / 256, unblendFrom = screen / 64;
+    const double blendBudget = screen / 4;
     constexpr std::size_t maxPieces = 24;
 
     opaquePixels_.assign(quads_.size(), {});
@@ -451,6 +452,9 @@ void GLRenderer::planDraws() {
             opaquePixels_[i] = opaquePixelsOf(run, i).intersect(target);
         }
     }
+    // Where each quad shows: the part of the target it touches, less what later opaque parts cover.
+    pieceStart_.assign(quads_.size() + 1, 0);
+    allPieces_.clear();
     std::vector<std::size_t> covers;
     for (const Run& run : runs_) {
         for (std::size_t i = run.first; i < run.first + run.count; ++i) {
@@ -469,38 +473,86 @@ void GLRenderer::planDraws() {
                 for (std::size_t j : covers) {
                     piecesLeft_.clear();
                     subtractRect(pieces_, opaquePixels_[j], piecesLeft_);
+                    joinRects(piecesLeft_);
                     if (piecesLeft_.size() <= maxPieces) {
                         pieces_.swap(piecesLeft_);
                     }
                 }
             }
-            const PixelRect& inside = opaquePixels_[i];
-            bool unblendInside = run.blend == BlendMode::PremultipliedAlpha && inside.area() >= unblendFrom;
-            if (touched.empty() || (!unblendInside && pieces_.size() == 1 && pieces_[0] == touched)) {
+            pieceStart_[i] = allPieces_.size();
+            allPieces_.insert(allPieces_.end(), pieces_.begin(), pieces_.end());
+        }
+    }
+    pieceStart_[quads_.size()] = allPieces_.size();
+
+    // Blended quads drawn unblended where they are opaque, the largest first, until what is left
+    // blended is within the budget: each costs a draw for its opaque part and some for its edges.
+    unblend_.assign(quads_.size(), false);
+    double blended = 0;
+    std::vector<std::pair<double, std::size_t>> gains;
+    for (const Run& run : runs_) {
+        if (run.blend != BlendMode::PremultipliedAlpha && run.blend != BlendMode::Additive) {
+            continue;
+        }
+        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+            double shown = 0, opaque = 0;
+            for (std::size_t p = pieceStart_[i]; p < pieceStart_[i + 1]; ++p) {
+                shown += allPieces_[p].area();
+                opaque += allPieces_[p].intersect(opaquePixels_[i]).area();
+            }
+            blended += shown;
+            if (run.blend == BlendMode::PremultipliedAlpha && opaque >= unblendFrom) {
+                gains.emplace_back(opaque, i);
+            }
+        }
+    }
+    std::stable_sort(gains.begin(), gains.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [gain, i] : gains) {
+        if (blended <= blendBudget) {
+            break;
+        }
+        unblend_[i] = true;
+        blended -= gain;
+    }
+
+    for (const Run& run : runs_) {
+        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+            const PixelRect touched = pixelsTouched(quads_[i], scale).intersect(target);
+            const PixelRect* first = allPieces_.data() + pieceStart_[i];
+            const std::size_t count = pieceStart_[i + 1] - pieceStart_[i];
+            if (touched.empty() || (!unblend_[i] && count == 1 && first[0] == touched)) {
                 batch(run, i);
                 continue;
             }
-            if (pieces_.empty()) {
+            if (count == 0) {
                 --stats_.quads;
                 ++stats_.quadsCovered;
                 continue;
             }
-            for (const PixelRect& piece : pieces_) {
-                if (!unblendInside) {
-                    draws_.push_back({run.texture.get(), run.blend, i, 1, true, piece});
-                    continue;
+            if (!unblend_[i]) {
+                for (std::size_t p = 0; p < count; ++p) {
+                    draws_.push_back({run.texture.get(), run.blend, i, 1, true, first[p]});
                 }
-                // Where the quad is opaque it sets the colour whatever is under it: the same as
-                // blending, without it.
-                PixelRect opaquePiece = piece.intersect(inside);
-                if (!opaquePiece.empty()) {
-                    draws_.push_back({run.texture.get(), BlendMode::Opaque, i, 1, true, opaquePiece});
+                continue;
+            }
+            // Where the quad is opaque it sets the colour whatever is under it: the same as
+            // blending, without it. The pieces of one quad do not overlap: their order is free.
+            const PixelRect& inside = opaquePixels_[i];
+            opaquePieces_.clear();
+            piecesLeft_.clear();
+            for (std::size_t p = 0; p < count; ++p) {
+                if (PixelRect opaquePiece = first[p].intersect(inside); !opaquePiece.empty()) {
+                    opaquePieces_.push_back(opaquePiece);
                 }
-                piecesLeft_.clear();
-                subtractRect({piece}, inside, piecesLeft_);
-                for (const PixelRect& rest : piecesLeft_) {
-                    draws_.push_back({run.texture.get(), run.blend, i, 1, true, rest});
-                }
+                subtractRect({first[p]}, inside, piecesLeft_);
+            }
+            joinRects(opaquePieces_);
+            joinRects(piecesLeft_);
+            for (const PixelRect& piece : opaquePieces_) {
+                draws_.push_back({run.texture.get(), BlendMode::Opaque, i, 1, true, piece});
+            }
+            for (const PixelRect& piece : piecesLeft_) {
+                draws_.push_back({run.texture.get(), run.blend, i, 1, true, piece});
             }
         }
     }

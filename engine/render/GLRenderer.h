@@ -80,7 +80,8 @@ private:
     /// Drops the quads wholly covered by a later opaque quad, joining the runs that then meet.
     void dropCoveredQuads();
     /// Turns the runs into draws: each large quad only where no later opaque part covers it, and
-    /// the opaque part of a blended quad without blending (pieces within scissors); the rest as runs.
+    /// the opaque parts of the largest blended quads without blending until what is left blended
+    /// is a quarter of the target (pieces within scissors); the rest as runs.
     void planDraws();
     /// The pixels of the quad's texture that are opaque whatever lies under them (empty for none).
     PixelRect opaquePixelsOf(const Run& run, std::size_t quad) const;
@@ -105,7 +106,9 @@ private:
     std::vector<TextureRect> keptParts_;
     std::vector<Run> keptRuns_;
     std::vector<Draw> draws_;
-    std::vector<PixelRect> opaquePixels_, pieces_, piecesLeft_;
+    std::vector<PixelRect> opaquePixels_, pieces_, piecesLeft_, opaquePieces_, allPieces_;
+    std::vector<std::size_t> pieceStart_; ///< where each quad's pieces start in allPieces_
+    std::vector<bool> unblend_;           ///< whether a blended quad's opaque part is drawn unblended
     bool scissorOn_ = false;
     PixelRect scissorNow_;
     RenderStats stats_;

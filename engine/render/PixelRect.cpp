@@ -30,4 +30,24 @@ void subtractRect(const std::vector<PixelRect>& rects, const PixelRect& hole, st
     }
 }
 
+void joinRects(std::vector<PixelRect>& rects) {
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < rects.size() && !joined; ++i) {
+            for (std::size_t j = i + 1; j < rects.size() && !joined; ++j) {
+                PixelRect& a = rects[i];
+                const PixelRect& b = rects[j];
+                bool column = a.left == b.left && a.right == b.right && (a.top == b.bottom || b.top == a.bottom);
+                bool row = a.bottom == b.bottom && a.top == b.top && (a.right == b.left || b.right == a.left);
+                if (column || row) {
+                    a = {std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right),
+                         std::max(a.top, b.top)};
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                }
+            }
+        }
+    }
+}
+
 } // namespace engine

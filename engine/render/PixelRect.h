@@ -23,4 +23,7 @@ struct PixelRect {
 /// The results are disjoint too.
 void subtractRect(const std::vector<PixelRect>& rects, const PixelRect& hole, std::vector<PixelRect>& out);
 
+/// Joins rectangles of `rects` (disjoint) that share a whole side, until no two do.
+void joinRects(std::vector<PixelRect>& rects);
+
 } // namespace engine
