@@ -9,52 +9,31 @@
 
 #include "engine/audio/Mp3Decoder.h"
 
-struct _SDL_AudioStream;
-
 namespace engine {
 
-/// What the sound output plays: interleaved signed 16-bit samples at this rate and channel count.
-struct OutputFormat {
-    int rate = 0;
-    int channels = 0;
-};
-
-/// An MP3 held in memory, decoded and converted to the output's format as it is read (SDL's audio
-/// stream resamples and remixes the channels); a looping one starts again at its first sample
-/// after its last, with no gap. The music plays through one on the audio thread.
+/// An MP3 held in memory, decoded in the output's format as it is read (libmpg123 converts the rate
+/// and the channels as it decodes); a looping one starts again at its first sample after its last,
+/// with no gap. The music plays through one on the audio thread.
 class SoundStream {
 public:
-    /// Null, with the reason in `error`, when the bytes hold no MPEG audio.
+    /// Null, with the reason in `error`, when the bytes hold no MPEG audio or cannot be decoded in
+    /// `format`.
     static std::unique_ptr<SoundStream> open(SoundBytes bytes, OutputFormat format, bool loop,
                                              std::string& error);
-    /// The same from a decoder already open (null: the reason is in `error` already).
-    static std::unique_ptr<SoundStream> open(std::unique_ptr<Mp3Decoder> decoder, OutputFormat format,
-                                             bool loop, std::string& error);
-    ~SoundStream();
     SoundStream(const SoundStream&) = delete;
     SoundStream& operator=(const SoundStream&) = delete;
 
     /// Fills `out` with up to `count` samples (a multiple of the output's channel count); fewer
     /// only at the end of a sound that does not loop.
     std::size_t read(std::int16_t* out, std::size_t count);
-    /// The samples a whole play of the sound gives in the output format, as its headers tell it
-    /// (0 when they do not).
-    std::size_t expectedSamples() const;
 
 private:
-    SoundStream() = default;
-    /// Decodes the next block into the converter; at the end rewinds (looping) or flushes.
-    void decodeMore();
+    SoundStream(std::unique_ptr<Mp3Decoder> decoder, bool loop) : decoder_(std::move(decoder)), loop_(loop) {}
 
     std::unique_ptr<Mp3Decoder> decoder_;
-    _SDL_AudioStream* converter_ = nullptr;
-    OutputFormat format_;
     bool loop_ = false;
     bool decodedSinceStart_ = false; ///< a rewind that gives nothing again ends even a loop
-    bool drained_ = false;
-    std::size_t inputFrames_ = 0;   ///< decoded and put into the converter
-    std::size_t outputSamples_ = 0; ///< read out of it
-    std::size_t endSample_ = 0;     ///< once drained: the output sample where the sound ends
+    bool ended_ = false;
 };
 
 /// A whole sound in memory: interleaved samples at the output's rate.
