@@ -6,12 +6,12 @@
 # fetched once for every target.
 # Usage:
 #   tools/deps.sh web [single|threads]    WebAssembly with emcc: zlib, libpng, FreeType, pugixml,
-#                                         libmpg123 and SDL2's audio (default single, what the site
-#                                         ships; target web-single or web-threads)
+#                                         libmpg123 with libsyn123 and SDL2's audio (default single,
+#                                         what the site ships; target web-single or web-threads)
 #   tools/deps.sh android ABI             arm64-v8a, armeabi-v7a or x86_64 with the NDK in ANDROID_NDK
 #                                         (its CMake toolchain file, ANDROID_PLATFORM android-21, the
-#                                         app's minSdk): libpng, FreeType, pugixml and libmpg123; zlib
-#                                         is the NDK's (target android-ABI)
+#                                         app's minSdk): libpng, FreeType, pugixml and libmpg123
+#                                         with libsyn123; zlib is the NDK's (target android-ABI)
 #   tools/deps.sh toolchain FILE [NAME]   the same libraries as for Android with any CMake toolchain
 #                                         file, its zlib the toolchain's (target NAME, default the
 #                                         file's name): a cross compiler standing in for the NDK
@@ -218,7 +218,7 @@ build_pugixml() {
 
 # For the web with its configure script (no assembly: generic floating point); elsewhere with the
 # CMake build it carries (ports/cmake), which picks the target processor's optimised synthesis.
-# Either way with its resampler (the game decodes at the output's rate through it) and no modules.
+# Either way libsyn123 comes with it (the game's resampler), and no output modules.
 build_mpg123() {
     dir=$(fetch mpg123)
     if [ "$kind" = web ]; then

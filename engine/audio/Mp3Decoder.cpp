@@ -115,42 +115,26 @@ std::size_t Mp3Decoder::read(std::int16_t* out, std::size_t count) {
     return filled;
 }
 
-bool Mp3Decoder::convertTo(OutputFormat format, std::string& error) {
-    const bool resample = format.rate > 0 && format.rate != rate_;
-    const bool remix = format.channels > 0 && format.channels != channels_;
-    if (!resample && !remix) {
+bool Mp3Decoder::convertChannels(int channels, std::string& error) {
+    if (channels == channels_) {
         return true; // the file's own samples, untouched
     }
-    if (format.channels > 2) {
-        error = "cannot decode to " + std::to_string(format.channels) + " channels";
+    if (channels != 1 && channels != 2) {
+        error = "cannot decode to " + std::to_string(channels) + " channels";
         return false;
     }
-    if (resample && mpg123_feature(MPG123_FEATURE_DECODE_NTOM) == 0) {
-        error = "this libmpg123 was built without its resampler";
-        return false;
-    }
-    mpg123_handle* handle = handle_;
-    if (remix) {
-        mpg123_param(handle, MPG123_ADD_FLAGS, format.channels == 1 ? MPG123_MONO_MIX : MPG123_FORCE_STEREO, 0);
-    }
-    if (resample) {
-        mpg123_param(handle, MPG123_FORCE_RATE, format.rate, 0);
-        mpg123_format_none(handle);
-        mpg123_format(handle, format.rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    }
+    mpg123_param(handle_, MPG123_ADD_FLAGS, channels == 1 ? MPG123_MONO_MIX : MPG123_FORCE_STEREO, 0);
     long rate = 0;
-    int channels = 0;
+    int decoded = 0;
     int encoding = 0;
-    if (!rewind() || mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK) {
-        error = mpg123_strerror(handle);
+    if (!rewind() || mpg123_getformat(handle_, &rate, &decoded, &encoding) != MPG123_OK) {
+        error = mpg123_strerror(handle_);
         return false;
     }
-    if ((format.rate > 0 && rate != format.rate) || (format.channels > 0 && channels != format.channels)) {
-        error = "libmpg123 decodes it at " + std::to_string(rate) + " Hz, " + std::to_string(channels) +
-                " channels, not as asked";
+    if (decoded != channels || rate != rate_) {
+        error = "libmpg123 decodes it to " + std::to_string(decoded) + " channels, not " + std::to_string(channels);
         return false;
     }
-    rate_ = static_cast<int>(rate);
     channels_ = channels;
     return true;
 }

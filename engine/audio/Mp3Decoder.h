@@ -14,16 +14,11 @@ namespace engine {
 /// plays them.
 using SoundBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
-/// What the sound output plays: interleaved signed 16-bit samples at this rate and channel count.
-struct OutputFormat {
-    int rate = 0;
-    int channels = 0;
-};
-
-/// Decodes an MP3 held in memory into interleaved signed 16-bit samples, through libmpg123: at the
-/// file's own rate and channel count, or converted to the output's (convertTo). The encoder's delay and padding that a LAME header records are
-/// taken off, so a track gives exactly the samples that were encoded and loops without a gap.
-/// Reads no file, so it may decode on the audio thread. One thread at a time per decoder.
+/// Decodes an MP3 held in memory into interleaved signed 16-bit samples at the file's own rate, in
+/// its channel count or another (convertChannels), through libmpg123. The encoder's delay and
+/// padding that a LAME header records are taken off, so a track gives exactly the samples that
+/// were encoded and loops without a gap. Reads no file, so it may decode on the audio thread. One
+/// thread at a time per decoder.
 class Mp3Decoder {
 public:
     /// A decoder at the first sample; null, with the reason in `error`, when the bytes hold no
@@ -33,17 +28,15 @@ public:
     Mp3Decoder(const Mp3Decoder&) = delete;
     Mp3Decoder& operator=(const Mp3Decoder&) = delete;
 
-    /// Goes back to the first sample and from there decodes at `format`'s rate and channel count
-    /// (1 or 2) instead of the file's. libmpg123 converts as it synthesises: to another rate by its
-    /// own resampler, which holds or drops synthesised samples (from 22050 Hz to 44100 Hz every
-    /// sample twice), and between mono and stereo by mixing or doubling the channels. False, with the reason in `error`, when it cannot.
-    bool convertTo(OutputFormat format, std::string& error);
+    /// Goes back to the first sample and from there decodes to `channels` (1 or 2) instead of the
+    /// file's count: libmpg123 mixes stereo down or doubles mono, sample for sample. False, with the
+    /// reason in `error`, when it cannot.
+    bool convertChannels(int channels, std::string& error);
 
     /// The rate and channel count of what read() gives.
     int rate() const { return rate_; }
     int channels() const { return channels_; }
-    /// The length in samples per channel (at rate()) as the file's headers tell it, or 0 when they
-    /// do not.
+    /// The length in samples per channel as the file's headers tell it, or 0 when they do not.
     std::size_t frames() const;
 
     /// Decodes up to `count` samples (a multiple of the channel count) into `out`; returns how many.

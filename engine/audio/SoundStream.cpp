@@ -1,24 +1,44 @@
 #include "engine/audio/SoundStream.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
 
-// Samples decoded at a time when the length is not known ahead: one MPEG frame of stereo audio.
+// Samples decoded at a time: one MPEG frame of stereo audio.
 constexpr std::size_t kDecodeBlock = 2 * 1152;
 
 } // namespace
 
 std::unique_ptr<SoundStream> SoundStream::open(SoundBytes bytes, OutputFormat format, bool loop,
                                                std::string& error) {
-    std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::open(std::move(bytes), error);
-    if (!decoder || !decoder->convertTo(format, error)) {
-        return nullptr;
-    }
-    return std::unique_ptr<SoundStream>(new SoundStream(std::move(decoder), loop));
+    return open(Mp3Decoder::open(std::move(bytes), error), format, loop, error);
 }
 
-std::size_t SoundStream::read(std::int16_t* out, std::size_t count) {
+std::unique_ptr<SoundStream> SoundStream::open(std::unique_ptr<Mp3Decoder> decoder, OutputFormat format,
+                                               bool loop, std::string& error) {
+    if (!decoder || !decoder->convertChannels(format.channels, error)) {
+        return nullptr;
+    }
+    std::unique_ptr<SoundStream> stream(new SoundStream);
+    if (decoder->rate() != format.rate) {
+        stream->resampler_ = Resampler::create(decoder->rate(), format.rate, format.channels, error);
+        if (!stream->resampler_) {
+            return nullptr;
+        }
+    }
+    stream->decoder_ = std::move(decoder);
+    stream->loop_ = loop;
+    return stream;
+}
+
+std::size_t SoundStream::expectedSamples() const {
+    const std::size_t frames = resampler_ ? resampler_->totalFrames(decoder_->frames()) : decoder_->frames();
+    return frames * static_cast<std::size_t>(decoder_->channels());
+}
+
+std::size_t SoundStream::decode(std::int16_t* out, std::size_t count) {
     std::size_t filled = 0;
     while (filled < count && !ended_) {
         std::size_t decoded = decoder_->read(out + filled, count - filled);
@@ -37,28 +57,53 @@ std::size_t SoundStream::read(std::int16_t* out, std::size_t count) {
     return filled;
 }
 
+std::size_t SoundStream::read(std::int16_t* out, std::size_t count) {
+    if (!resampler_) {
+        return decode(out, count);
+    }
+    // Through the resampler in blocks, one stream across the loop's wrap (no seam in its filters).
+    const std::size_t channels = static_cast<std::size_t>(decoder_->channels());
+    std::size_t filled = 0;
+    while (filled < count) {
+        if (next_ == resampled_.size()) {
+            std::int16_t block[kDecodeBlock];
+            std::size_t decoded = decode(block, kDecodeBlock - kDecodeBlock % channels);
+            if (decoded == 0) {
+                break;
+            }
+            resampled_.clear();
+            next_ = 0;
+            resampler_->process(block, decoded / channels, resampled_);
+            continue;
+        }
+        std::size_t take = std::min(count - filled, resampled_.size() - next_);
+        std::copy_n(resampled_.begin() + static_cast<long>(next_), take, out + filled);
+        filled += take;
+        next_ += take;
+    }
+    return filled;
+}
+
 std::optional<DecodedSound> decodeSound(SoundBytes bytes, OutputFormat format, std::string& error) {
     std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::open(std::move(bytes), error);
-    if (!decoder) {
-        return std::nullopt;
-    }
-    if (decoder->channels() == 1) {
+    if (decoder && decoder->channels() == 1) {
         format.channels = 1;
     }
-    if (!decoder->convertTo(format, error)) {
+    std::unique_ptr<SoundStream> stream = SoundStream::open(std::move(decoder), format, false, error);
+    if (!stream) {
         return std::nullopt;
     }
     DecodedSound sound{{}, format.channels};
     std::vector<std::int16_t>& samples = sound.samples;
-    // The headers' length, so that the buffer is allocated once (it is exact for the files of a LAME
+    // The headers' length, so that the buffer is allocated once (exact for the files of a LAME
     // encoder); a block more, so that a longer file shows as a full buffer.
-    samples.resize(decoder->frames() * static_cast<std::size_t>(decoder->channels()) + kDecodeBlock);
+    samples.resize(stream->expectedSamples() + kDecodeBlock);
     std::size_t filled = 0;
     for (;;) {
         if (filled == samples.size()) {
             samples.resize(samples.size() * 2);
         }
-        std::size_t got = decoder->read(samples.data() + filled, samples.size() - filled);
+        std::size_t got = stream->read(samples.data() + filled, samples.size() - filled);
         filled += got;
         if (filled < samples.size()) {
             break;
