@@ -1,5 +1,6 @@
 #include "engine/platform/desktop/SdlWindowView.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
@@ -12,6 +13,7 @@
 #include "engine/render/FramebufferPixels.h"
 #include "engine/render/GLRestorable.h"
 #include "engine/render/GLStateCache.h"
+#include "engine/render/RenderOptions.h"
 
 namespace engine {
 
@@ -94,6 +96,7 @@ std::unique_ptr<SdlWindowView> SdlWindowView::open(const Options& options) {
     std::unique_ptr<SdlWindowView> view(new SdlWindowView);
     view->frameWidth_ = options.frameWidth;
     view->frameHeight_ = options.frameHeight;
+    view->keepScreenPixels_ = options.keepScreenPixels;
     view->setFrameSize(Size(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)));
 
     int width = std::max(options.windowWidth, 1), height = std::max(options.windowHeight, 1);
@@ -139,11 +142,26 @@ bool SdlWindowView::createContext() {
         return false;
     }
     SDL_GL_SetSwapInterval(1);
-    if (!buildTarget()) {
+    straight_ = !keepScreenPixels_ && RenderOptions::current().drawStraightToWindow && keepBackBuffer();
+    drawnWidth_ = drawnHeight_ = 0;
+    if (!straight_ && !buildTarget()) {
         destroyContext();
         return false;
     }
     return true;
+}
+
+bool SdlWindowView::keepBackBuffer() {
+    // Without it a frame drawn only where it changed would show garbage round that part.
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE ||
+        !eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED)) {
+        log(LogPriority::Info, kTag, "the window does not keep its back buffer: drawing through an offscreen screen");
+        return false;
+    }
+    EGLint behaviour = 0;
+    return eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
 }
 
 void SdlWindowView::destroyContext() {
@@ -234,12 +252,40 @@ Letterbox SdlWindowView::letterbox() const {
     return Letterbox(frameWidth_, frameHeight_, drawableWidth, drawableHeight);
 }
 
+GLView::FrameTarget SdlWindowView::beginFrame() {
+    if (!straight_) {
+        return {true, {}};
+    }
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    bool resized = drawableWidth != drawnWidth_ || drawableHeight != drawnHeight_;
+    if (resized && context_) {
+        // A new back buffer holds nothing: black bars, and the frame drawn whole between them.
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, drawableWidth, drawableHeight);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawnWidth_ = drawableWidth;
+        drawnHeight_ = drawableHeight;
+    }
+    Letterbox::Rect fit = letterbox().viewport();
+    return {!resized, {fit.x, fit.y, fit.width, fit.height}};
+}
+
 void SdlWindowView::swapBuffers() {
     if (!context_) {
         return;
     }
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    if (straight_) {
+        // The back buffer holds the last frame, unless the window has changed size since: then
+        // the next frame shows it.
+        if (drawableWidth == drawnWidth_ && drawableHeight == drawnHeight_) {
+            SDL_GL_SwapWindow(window_);
+        }
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableWidth, drawableHeight);
     glClearColor(0, 0, 0, 1);
@@ -272,7 +318,13 @@ Image SdlWindowView::readPixels() const {
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    Image image = readFramebufferPixels(frameWidth_, frameHeight_);
+    Image image;
+    if (straight_) {
+        Letterbox::Rect fit = letterbox().viewport();
+        image = readFramebufferPixels(fit.width, fit.height, fit.x, fit.y);
+    } else {
+        image = readFramebufferPixels(frameWidth_, frameHeight_);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     return image;
 }
