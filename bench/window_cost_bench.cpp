@@ -48,7 +48,6 @@ namespace {
 
 constexpr long kWarmFrames = 60;   ///< frames before the count starts
 constexpr long kFrames = 600;      ///< frames counted
-constexpr long kRecordFrom = 120;  ///< a room replay's frames recorded for the reference, from here
 
 long long cpuNow() {
     timespec t{};
@@ -76,11 +75,12 @@ long long processCpu(long pid) {
 long server = 0; ///< the X server's process
 long frame = -1;
 
-/// Counts the frames; notes the CPU times when the count starts and when it ends.
+/// Counts the frames; notes the CPU times when the count starts and at every frame after.
 class WindowProbe : public engine::Node {
 public:
-    long long cpu = 0, serverCpu = 0;
-    long drawn = 0;
+    long long cpuStart = 0, serverStart = 0, cpu = 0, serverCpu = 0;
+    long counted = 0, drawn = 0;
+    int width = 0, height = 0;
     void update(float) override {
         ++frame;
         engine::Renderer* renderer = engine::Director::instance().getRenderer();
@@ -88,28 +88,33 @@ public:
             ++drawn;
         }
         if (frame == kWarmFrames) {
-            cpu = cpuNow();
-            serverCpu = processCpu(server);
-        } else if (frame == kWarmFrames + kFrames) {
-            int width = 0, height = 0;
+            cpuStart = cpuNow();
+            serverStart = processCpu(server);
+        } else if (frame > kWarmFrames && frame <= kWarmFrames + kFrames) {
+            cpu = cpuNow() - cpuStart;
+            serverCpu = processCpu(server) - serverStart;
+            counted = frame - kWarmFrames;
             SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &width, &height);
-            std::printf("cpu-ns %lld\nserver-ns %lld\nframes %ld\ndrawn %ld\nwidth %d\nheight %d\n", cpuNow() - cpu,
-                        processCpu(server) - serverCpu, kFrames, drawn, width, height);
-            std::fflush(stdout);
         }
+    }
+    void print() const {
+        std::printf("cpu-ns %lld\nserver-ns %lld\nframes %ld\ndrawn %ld\nwidth %d\nheight %d\n", cpu, serverCpu,
+                    counted, drawn, width, height);
+        std::fflush(stdout);
     }
 };
 
-/// Records the quads of the frames from kRecordFrom on, passing them on to the game's renderer,
-/// and at the end the pixels of every texture they drew from.
+/// Records the quads of `frames` frames from kWarmFrames on, passing them on to the game's
+/// renderer, and after the last the pixels of every texture they drew from.
 class RecordingRenderer : public engine::Renderer {
 public:
-    RecordingRenderer(engine::Renderer* inner, std::string path) : inner_(inner), path_(std::move(path)) {}
+    RecordingRenderer(engine::Renderer* inner, std::string path, long frames)
+        : inner_(inner), path_(std::move(path)), frames_(frames) {}
 
     void beginFrame(const engine::FrameSetup& setup) override {
         recording_.widthPoints = setup.windowPoints.width;
         recording_.heightPoints = setup.windowPoints.height;
-        recordingNow_ = frame >= kRecordFrom && frame < kRecordFrom + kFrames;
+        recordingNow_ = frame >= kWarmFrames && frame < kWarmFrames + frames_;
         if (recordingNow_) {
             recording_.frames.emplace_back();
         }
@@ -129,7 +134,7 @@ public:
     }
     void endFrame() override {
         inner_->endFrame();
-        if (recordingNow_ && frame == kRecordFrom + kFrames - 1) {
+        if (recordingNow_ && frame == kWarmFrames + frames_ - 1) {
             save();
         }
     }
@@ -184,6 +189,7 @@ private:
 
     engine::Renderer* inner_;
     std::string path_;
+    long frames_;
     quadrecording::Recording recording_;
     std::vector<engine::RefPtr<engine::Texture2D>> seen_;
     bool recordingNow_ = false;
@@ -191,6 +197,7 @@ private:
 
 std::unique_ptr<RecordingRenderer> recorder;
 std::string recordTo; ///< where the quads go, when recording
+long recordFrames = 0;
 engine::RefPtr<WindowProbe> probe;
 
 template <class Base> class Probed : public Base {
@@ -204,14 +211,15 @@ public:
         probe = engine::createAutoreleased<WindowProbe>(&WindowProbe::init);
         director.getScheduler().scheduleUpdate(probe.get(), 0, false);
         if (!recordTo.empty()) {
-            recorder = std::make_unique<RecordingRenderer>(director.getRenderer(), recordTo);
+            recorder = std::make_unique<RecordingRenderer>(director.getRenderer(), recordTo, recordFrames);
             director.setRenderer(recorder.get());
         }
         return true;
     }
 };
 
-/// `what`: "title" or a room; `how`: "now", "before" (every saving off) or "record:FILE" (headless).
+/// `what`: "title" or a room; `how`: "now", "before" (every saving off) or "record:FRAMES:FILE"
+/// (headless).
 int runChild(const std::string& what, const std::string& how, const std::string& folder) {
     std::string assets = std::string(PIM_SOURCE_DIR) + "/assets";
     std::string data = folder + "/data";
@@ -226,12 +234,14 @@ int runChild(const std::string& what, const std::string& how, const std::string&
         char name[32];
         std::snprintf(name, sizeof name, "/room-%02d.replay", *room);
         args = {"--assets", assets, "--replay", std::string(PIM_SOURCE_DIR) + "/replays/android-720x1280" + name,
-                "--frames", std::to_string(std::max(kWarmFrames, kRecordFrom) + kFrames + 1)};
+                "--frames", std::to_string(kWarmFrames + kFrames + 1)};
     }
     if (how == "before") {
         engine::RenderOptions::current() = engine::RenderOptions::none();
     } else if (how.rfind("record:", 0) == 0) {
-        recordTo = how.substr(7);
+        std::size_t colon = how.find(':', 7);
+        recordFrames = std::atol(how.c_str() + 7);
+        recordTo = how.substr(colon + 1);
         args.push_back("--headless");
     }
     std::vector<std::string_view> views(args.begin(), args.end());
@@ -244,6 +254,9 @@ int runChild(const std::string& what, const std::string& how, const std::string&
     }
     pim::Player player(child.options);
     int status = player.run(child.settings, pim::Player::Ending::GiveBack);
+    if (status == 0 && probe) {
+        probe->print();
+    }
     engine::Director::instance().setRenderer(nullptr);
     recorder.reset();
     return status;
@@ -371,15 +384,19 @@ int main(int argc, char** argv) {
     for (int room = first; room <= last; ++room) {
         std::string what = std::to_string(room);
         std::string recording = (root / ("room-" + what + ".quads")).string();
-        game(what, "record:" + recording);
-        Cost ours = costOf(game(what, "now"));
+        // The replay's frames after the first 60 (a room's replay may be shorter than kFrames).
+        ChildOutput played = game(what, "now");
+        Cost ours = costOf(played);
+        long frames = static_cast<long>(played.values["frames"].back());
+        game(what, "record:" + std::to_string(frames) + ":" + recording);
         Cost floor = costOf(runChildProcess({PIM_QUAD_REFERENCE, recording, std::to_string(ours.width),
-                                             std::to_string(ours.height), std::to_string(kWarmFrames + kFrames),
+                                             std::to_string(ours.height), std::to_string(kWarmFrames + frames),
                                              std::to_string(kWarmFrames), std::to_string(x.pid)}));
         std::filesystem::remove(recording);
         char name[16];
         std::snprintf(name, sizeof name, "room %d", room);
         printRow(name, ours, floor);
+        std::printf("         (%ld frames)\n", frames);
     }
     std::filesystem::remove_all(root);
     return 0;

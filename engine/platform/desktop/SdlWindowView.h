@@ -5,6 +5,7 @@
 
 #include "engine/director/GLView.h"
 #include "engine/platform/desktop/Letterbox.h"
+#include "engine/render/GLFrameTarget.h"
 
 struct SDL_Window;
 
@@ -82,10 +83,7 @@ private:
     bool straight_ = false;
     int drawnWidth_ = 0; ///< drawn straight: the drawable size of the frame in the window
     int drawnHeight_ = 0;
-    std::uint32_t framebuffer_ = 0;
-    std::uint32_t colour_ = 0;
-    std::uint32_t program_ = 0;
-    std::uint32_t vertices_ = 0;
+    GLFrameTarget screen_; ///< the emulated screen, when not drawn straight
 };
 
 } // namespace engine
