@@ -10,7 +10,6 @@
 //   build/release/bench/native_frame_bench [frames]
 
 #include <EGL/egl.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ProcessCpu.h"
 #include "app/GameLauncher.h"
 #include "desktop/DesktopHostBridge.h"
 #include "engine/director/Director.h"
@@ -32,12 +32,6 @@ namespace {
 constexpr int kWidth = 720, kHeight = 1280;
 constexpr int kWarmFrames = 120;
 
-long long cpuNow() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
-
 struct Cost {
     double fragments = 0, blended = 0, cpuMs = 0, fromCache = 0;
 };
@@ -47,7 +41,7 @@ Cost play(engine::HostGLView& view, long frames) {
     auto* renderer = dynamic_cast<engine::GLRenderer*>(director.getRenderer());
     Cost cost;
     long cachedBefore = view.framesFromCache();
-    long long start = cpuNow();
+    long long start = processCpuNow();
     for (long i = 0; i < frames; ++i) {
         bool copied = view.drawsIntoCache();
         director.stepFrame(1.0 / 60);
@@ -56,7 +50,7 @@ Cost play(engine::HostGLView& view, long frames) {
         cost.blended += stats.blendedFragments;
     }
     double screens = static_cast<double>(frames) * kWidth * kHeight;
-    cost.cpuMs = (cpuNow() - start) / 1e6 / static_cast<double>(frames);
+    cost.cpuMs = (processCpuNow() - start) / 1e6 / static_cast<double>(frames);
     cost.fragments /= screens;
     cost.blended /= screens;
     cost.fromCache = static_cast<double>(view.framesFromCache() - cachedBefore) / static_cast<double>(frames);

@@ -17,7 +17,6 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <signal.h>
-#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +30,7 @@
 
 #include "ChildProcess.h"
 #include "PlayerChild.h"
+#include "ProcessCpu.h"
 #include "QuadRecording.h"
 #include "app/GameApplication.h"
 #include "desktop/RoomSandboxApplication.h"
@@ -48,27 +48,6 @@ namespace {
 
 constexpr long kWarmFrames = 60;   ///< frames before the count starts
 constexpr long kFrames = 600;      ///< frames counted
-
-long long cpuNow() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
-
-/// User and system time of another process, in nanoseconds (0 when it cannot be read).
-long long processCpu(long pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string field;
-    unsigned long long user = 0, system = 0;
-    for (int i = 1; i <= 15 && stat >> field; ++i) {
-        if (i == 14) {
-            user = std::strtoull(field.c_str(), nullptr, 10);
-        } else if (i == 15) {
-            system = std::strtoull(field.c_str(), nullptr, 10);
-        }
-    }
-    return static_cast<long long>((user + system) * (1e9 / sysconf(_SC_CLK_TCK)));
-}
 
 // --- The children ---------------------------------------------------------------------------------
 
@@ -88,11 +67,11 @@ public:
             ++drawn;
         }
         if (frame == kWarmFrames) {
-            cpuStart = cpuNow();
-            serverStart = processCpu(server);
+            cpuStart = processCpuNow();
+            serverStart = processCpuOf(server);
         } else if (frame > kWarmFrames && frame <= kWarmFrames + kFrames) {
-            cpu = cpuNow() - cpuStart;
-            serverCpu = processCpu(server) - serverStart;
+            cpu = processCpuNow() - cpuStart;
+            serverCpu = processCpuOf(server) - serverStart;
             counted = frame - kWarmFrames;
             SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &width, &height);
         }

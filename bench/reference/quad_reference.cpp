@@ -7,7 +7,6 @@
 //   quad_reference RECORDING WIDTH HEIGHT FRAMES WARM XSERVER_PID
 
 #include <SDL.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,28 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "../ProcessCpu.h"
 #include "../QuadRecording.h"
 
 namespace {
-
-long long cpuNow() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
-
-/// User and system time of another process, in nanoseconds (0 when it cannot be read).
-long long processCpu(long pid) {
-    std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (file == nullptr) {
-        return 0;
-    }
-    unsigned long user = 0, system = 0;
-    int got = std::fscanf(file, "%*d %*s %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system);
-    std::fclose(file);
-    return got == 2 ? static_cast<long long>((user + system) * (1e9 / sysconf(_SC_CLK_TCK))) : 0;
-}
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "quad_reference: %s: %s\n", what, SDL_GetError());
@@ -102,8 +83,8 @@ int main(int argc, char** argv) {
     Uint64 start = SDL_GetTicks64();
     for (long frame = 0; frame < frames; ++frame) {
         if (frame == warm) {
-            cpuStart = cpuNow();
-            serverStart = processCpu(server);
+            cpuStart = processCpuNow();
+            serverStart = processCpuOf(server);
         }
         for (SDL_Event event; SDL_PollEvent(&event);) {
         }
@@ -142,7 +123,7 @@ int main(int argc, char** argv) {
             SDL_Delay(static_cast<Uint32>(due - now));
         }
     }
-    std::printf("cpu-ns %lld\nserver-ns %lld\nframes %ld\n", cpuNow() - cpuStart, processCpu(server) - serverStart,
+    std::printf("cpu-ns %lld\nserver-ns %lld\nframes %ld\n", processCpuNow() - cpuStart, processCpuOf(server) - serverStart,
                 frames - warm);
     std::fflush(stdout);
     SDL_DestroyRenderer(renderer);

@@ -5,34 +5,17 @@
 
 #include <memory>
 
+#include "FrameTestSupport.h"
 #include "engine/platform/jni/HostGLView.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/GLRestorable.h"
 #include "engine/render/Texture2D.h"
 
 using namespace engine;
+using frametest::colourQuad;
+using frametest::differingPixels;
 
 namespace {
-
-Quad rectQuad(float x, float y, float w, float h, std::uint8_t r, std::uint8_t a) {
-    Quad q;
-    q.bl = {x, y, r, 90, 200, a, 0, 1};
-    q.br = {x + w, y, r, 90, 200, a, 1, 1};
-    q.tl = {x, y + h, r, 90, 200, a, 0, 0};
-    q.tr = {x + w, y + h, r, 90, 200, a, 1, 0};
-    return q;
-}
-
-std::size_t differingPixels(const Image& a, const Image& b) {
-    if (a.rgba.size() != b.rgba.size()) {
-        return a.rgba.size() / 4 + 1;
-    }
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
-        count += a.rgba[i] == b.rgba[i] && a.rgba[i + 1] == b.rgba[i + 1] && a.rgba[i + 2] == b.rgba[i + 2] ? 0 : 1;
-    }
-    return count;
-}
 
 class CachedFrameTest : public ::testing::Test {
 protected:
@@ -66,9 +49,9 @@ protected:
         GLView::FrameTarget target = view->beginFrame();
         setup.keepsLastFrame = target.keepsLastFrame;
         renderer->beginFrame(setup);
-        Quad back = rectQuad(0, 0, 160, 120, backRed, 255);
-        Quad sprite = rectQuad(20.5f, 10.25f, 90, 70, 255, 180);
-        Quad small = rectQuad(smallX, 90, 12.5f, 9, 250, 140);
+        Quad back = colourQuad(0, 0, 160, 120, backRed, 255);
+        Quad sprite = colourQuad(20.5f, 10.25f, 90, 70, 255, 180);
+        Quad small = colourQuad(smallX, 90, 12.5f, 9, 250, 140);
         renderer->drawQuads(nullptr, BlendMode::Opaque, &back, 1);
         renderer->drawQuads(texture.get(), BlendMode::PremultipliedAlpha, &sprite, 1);
         renderer->drawQuads(nullptr, BlendMode::PremultipliedAlpha, &small, 1);
