@@ -236,6 +236,14 @@ void printRatio(const char* what, double game, double reference, const char* uni
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[2], "memory") == 0) {
+        // The least any process holding this much memory takes to end: it touches it all, then ends.
+        std::size_t bytes = static_cast<std::size_t>(std::atof(argv[3]) * 1048576);
+        std::vector<char> memory(bytes, 1);
+        std::printf("frame-done %lld\n", now() + (memory[bytes / 2] - 1));
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
         std::string_view kind = argv[2];
         return runChild(kind == "first-frame" ? Probe::FirstFrame
@@ -275,6 +283,8 @@ int main(int argc, char** argv) {
         ours.exitProcess.push_back((g.reaped - g.first("run-ended")) / 1e6);
         ours.titleRss.push_back(g.first("title-peak-rss-kb") / 1024);
         ours.titleHeap.push_back(g.first("title-heap-bytes") / 1048576);
+        ChildRun m = spawn({self, "--child", "memory", std::to_string(ours.titleRss.back())});
+        floor.exitProcess.push_back((m.reaped - m.first("frame-done")) / 1e6);
     }
     ChildRun room = game("room");
     std::filesystem::remove_all(root);
@@ -286,8 +296,9 @@ int main(int argc, char** argv) {
                "goal at most 15 ms");
     // The game's shutdown ends the scene, frees it, stops the sound and closes the saved data; then
     // the process ends (the kernel takes the threads, the GL driver's memory and the rest).
-    std::printf("%-34s the game's shutdown %.1f ms, then the process's end %.1f ms\n", "exit, of which",
-                median(ours.exitOwn), median(ours.exitProcess));
+    std::printf("%-34s the game's shutdown %.1f ms, then the process's end %.1f ms (a process that only "
+                "touched as much memory as the game's peak ends in %.1f ms)\n",
+                "exit, of which", median(ours.exitOwn), median(ours.exitProcess), median(floor.exitProcess));
     printRatio("peak RSS on the title", median(ours.titleRss), median(floor.titleRss), "MB",
                "goal at most 1.1");
     printRatio("heap in use on the title", median(ours.titleHeap), median(floor.titleHeap), "MB", "");

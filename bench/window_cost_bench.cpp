@@ -18,6 +18,7 @@
 #include <SDL.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +37,9 @@
 #include "desktop/RoomSandboxApplication.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
+#include "engine/render/FramebufferPixels.h"
 #include "engine/render/GLStateCache.h"
+#include "engine/render/Image.h"
 #include "engine/render/RenderOptions.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -74,8 +77,20 @@ public:
             serverCpu = processCpuOf(server) - serverStart;
             counted = frame - kWarmFrames;
             SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &width, &height);
+            if (frame == kWarmFrames + kFrames && !picture.empty()) {
+                writePicture();
+            }
         }
     }
+    /// The window's picture as last shown (its back buffer keeps it), into `picture`.
+    void writePicture() const {
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        engine::writeRgbPng(picture, engine::readFramebufferPixels(width, height));
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    }
+    std::string picture; ///< where the window's last picture goes, if anywhere
     void print() const {
         std::printf("cpu-ns %lld\nserver-ns %lld\nframes %ld\ndrawn %ld\nwidth %d\nheight %d\n", cpu, serverCpu,
                     counted, drawn, width, height);
@@ -177,6 +192,7 @@ private:
 std::unique_ptr<RecordingRenderer> recorder;
 std::string recordTo; ///< where the quads go, when recording
 long recordFrames = 0;
+std::string pictureTo; ///< where the title's last picture in the window goes
 engine::RefPtr<WindowProbe> probe;
 
 template <class Base> class Probed : public Base {
@@ -188,6 +204,7 @@ public:
         }
         engine::Director& director = engine::Director::instance();
         probe = engine::createAutoreleased<WindowProbe>(&WindowProbe::init);
+        probe->picture = pictureTo;
         director.getScheduler().scheduleUpdate(probe.get(), 0, false);
         if (!recordTo.empty()) {
             recorder = std::make_unique<RecordingRenderer>(director.getRenderer(), recordTo, recordFrames);
@@ -197,8 +214,8 @@ public:
     }
 };
 
-/// `what`: "title" or a room; `how`: "now", "before" (every saving off) or "record:FRAMES:FILE"
-/// (headless).
+/// `what`: "title" or a room; `how`: "now", "before" (every saving off), "copied" (drawn through
+/// the offscreen screen) or "record:FRAMES:FILE" (headless).
 int runChild(const std::string& what, const std::string& how, const std::string& folder) {
     std::string assets = std::string(PIM_SOURCE_DIR) + "/assets";
     std::string data = folder + "/data";
@@ -215,8 +232,13 @@ int runChild(const std::string& what, const std::string& how, const std::string&
         args = {"--assets", assets, "--replay", std::string(PIM_SOURCE_DIR) + "/replays/android-720x1280" + name,
                 "--frames", std::to_string(kWarmFrames + kFrames + 1)};
     }
+    if (what == "title") {
+        pictureTo = folder + "/../title-" + how + ".png";
+    }
     if (how == "before") {
         engine::RenderOptions::current() = engine::RenderOptions::none();
+    } else if (how == "copied") {
+        engine::RenderOptions::current().drawStraightToWindow = false;
     } else if (how.rfind("record:", 0) == 0) {
         std::size_t colon = how.find(':', 7);
         recordFrames = std::atol(how.c_str() + 7);
@@ -353,8 +375,34 @@ int main(int argc, char** argv) {
                 kFrames);
     std::printf("%-8s | %-20s | %-20s | %-20s | drawn\n", "", "process", "X server", "both");
     Cost now = costOf(game("title", "now")), before = costOf(game("title", "before"));
+    Cost copied = costOf(game("title", "copied"));
     std::printf("the title (%dx%d window): now | every saving off\n", now.width, now.height);
     printRow("title", now, before);
+    std::printf("the title: now | drawn through the offscreen screen and copied into the window\n");
+    printRow("title", now, copied);
+    // The last picture (the same frame of the title) drawn straight and scaled, against drawn at
+    // the screen's size and then scaled by the copy.
+    auto straight = engine::loadPngFile((root / "title-now.png").string());
+    auto scaled = engine::loadPngFile((root / "title-copied.png").string());
+    if (straight && scaled && straight->rgba.size() == scaled->rgba.size()) {
+        std::size_t differing = 0;
+        double total = 0;
+        int most = 0;
+        for (std::size_t i = 0; i < straight->rgba.size(); i += 4) {
+            int d = 0;
+            for (int c = 0; c < 3; ++c) {
+                int channel = std::abs(straight->rgba[i + c] - scaled->rgba[i + c]);
+                d = std::max(d, channel);
+                total += channel;
+            }
+            differing += d > 0 ? 1 : 0;
+            most = std::max(most, d);
+        }
+        double pixels = static_cast<double>(straight->rgba.size() / 4);
+        std::printf("the title's picture, straight against copied: %.1f%% of the pixels differ, by %.2f levels a "
+                    "channel on average, %d at most\n",
+                    100 * static_cast<double>(differing) / pixels, total / pixels / 3, most);
+    }
     if (first < 1) {
         std::filesystem::remove_all(root);
         return 0;
