@@ -172,6 +172,7 @@ bool GLRenderer::ensureReady() {
 
 void GLRenderer::beginFrame(const FrameSetup& setup) {
     setup_ = setup;
+    setup_.keepsLastFrame = setup.keepsLastFrame && RenderOptions::current().leaveOutUnchangedFrames;
     quads_.clear();
     opaqueParts_.clear();
     runs_.clear();
@@ -182,13 +183,11 @@ void GLRenderer::beginFrame(const FrameSetup& setup) {
 
 void GLRenderer::clearTarget() {
     // Cleared only once the frame is known to be drawn: a frame left out keeps the last one.
-    auto pixels = [&](float points) {
-        return static_cast<GLsizei>(std::lround(points * setup_.contentScale));
-    };
-    glViewport(0, 0, pixels(setup_.windowPoints.width), pixels(setup_.windowPoints.height));
+    PixelRect viewport = viewportPixels();
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glClearColor(setup_.clearRed, setup_.clearGreen, setup_.clearBlue, setup_.clearAlpha);
     GLStateCache::instance().writeAlpha(true);
-    if (partial_) {
+    if (scissored_) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(scissor_[0], scissor_[1], scissor_[2], scissor_[3]);
     }
@@ -252,21 +251,22 @@ bool GLRenderer::overClearColour(const Quad* quads, std::size_t count) const {
     return true;
 }
 
-bool GLRenderer::findChangedArea(std::uint64_t uploads, QuadBounds& changed) const {
+FrameChange GLRenderer::findChangedArea(std::uint64_t uploads, QuadBounds& changed) const {
     auto sameSetup = [](const FrameSetup& a, const FrameSetup& b) {
         return a.windowPoints == b.windowPoints && a.contentScale == b.contentScale && a.clearRed == b.clearRed &&
-               a.clearGreen == b.clearGreen && a.clearBlue == b.clearBlue && a.clearAlpha == b.clearAlpha;
+               a.clearGreen == b.clearGreen && a.clearBlue == b.clearBlue && a.clearAlpha == b.clearAlpha &&
+               a.viewport == b.viewport;
     };
     auto sameRun = [](const Run& a, const DrawnRun& b) {
         return a.texture.get() == b.texture && a.blend == b.blend && a.first == b.first && a.count == b.count;
     };
     // Anything but moved, recoloured or re-cut quads of the same runs, or new pixels in a
     // texture, may change any pixel.
-    if (!setup_.keepsLastFrame || !haveDrawn_ || uploads != uploadsAtFrameEnd_ || !sameSetup(setup_, drawnSetup_) ||
+    changed = wholeTarget();
+    if (!haveDrawn_ || uploads != uploadsAtFrameEnd_ || !sameSetup(setup_, drawnSetup_) ||
         quads_.size() != drawnQuads_.size() || runs_.size() != drawnRuns_.size() ||
         !std::equal(runs_.begin(), runs_.end(), drawnRuns_.begin(), sameRun)) {
-        changed = wholeTarget();
-        return true;
+        return FrameChange::Large;
     }
     bool any = false;
     for (std::size_t i = 0; i < quads_.size(); ++i) {
@@ -283,17 +283,38 @@ bool GLRenderer::findChangedArea(std::uint64_t uploads, QuadBounds& changed) con
             changed.bottom = std::min(changed.bottom, b.bottom), changed.top = std::max(changed.top, b.top);
         }
     }
-    return any;
+    std::array<int, 4> part{};
+    return !any ? FrameChange::None : partOf(changed, part) ? FrameChange::Small : FrameChange::Large;
 }
 
 QuadBounds GLRenderer::wholeTarget() const {
     return {0, 0, setup_.windowPoints.width, setup_.windowPoints.height};
 }
 
+PixelRect GLRenderer::viewportPixels() const {
+    if (setup_.viewport.width > 0 && setup_.viewport.height > 0) {
+        return setup_.viewport;
+    }
+    auto pixels = [&](float points) { return static_cast<int>(std::lround(points * setup_.contentScale)); };
+    return {0, 0, pixels(setup_.windowPoints.width), pixels(setup_.windowPoints.height)};
+}
+
+float GLRenderer::scaleX() const {
+    bool placed = setup_.viewport.width > 0 && setup_.windowPoints.width > 0;
+    return placed ? static_cast<float>(setup_.viewport.width) / setup_.windowPoints.width : setup_.contentScale;
+}
+
+float GLRenderer::scaleY() const {
+    bool placed = setup_.viewport.height > 0 && setup_.windowPoints.height > 0;
+    return placed ? static_cast<float>(setup_.viewport.height) / setup_.windowPoints.height : setup_.contentScale;
+}
+
 void GLRenderer::endFrame() {
     std::uint64_t uploads = Texture2D::uploadsSoFar();
     QuadBounds changed;
-    lastDrawn_ = findChangedArea(uploads, changed);
+    lastChange_ = findChangedArea(uploads, changed);
+    // A target that does not keep the last frame gets every one, whole.
+    lastDrawn_ = lastChange_ != FrameChange::None || !setup_.keepsLastFrame;
     if (lastDrawn_) {
         drawnSetup_ = setup_;
         drawnQuads_ = quads_;
@@ -302,7 +323,7 @@ void GLRenderer::endFrame() {
             drawnRuns_.push_back({run.texture.get(), run.blend, run.first, run.count});
         }
         haveDrawn_ = true;
-        drawOnly(changed);
+        drawOnly(setup_.keepsLastFrame ? changed : wholeTarget());
         flush();
     } else {
         quads_.clear();
@@ -315,23 +336,35 @@ void GLRenderer::endFrame() {
     stats_ = {};
 }
 
+bool GLRenderer::partOf(const QuadBounds& changed, std::array<int, 4>& part) const {
+    // The part to draw again in whole pixels, with one more round it for filtering; past half the
+    // frame, the whole is drawn.
+    PixelRect viewport = viewportPixels();
+    float sx = scaleX(), sy = scaleY();
+    int left = std::max(viewport.x, viewport.x + static_cast<int>(std::floor(changed.left * sx)) - 1);
+    int bottom = std::max(viewport.y, viewport.y + static_cast<int>(std::floor(changed.bottom * sy)) - 1);
+    int right = std::min(viewport.x + viewport.width, viewport.x + static_cast<int>(std::ceil(changed.right * sx)) + 1);
+    int top = std::min(viewport.y + viewport.height, viewport.y + static_cast<int>(std::ceil(changed.top * sy)) + 1);
+    part = {left, bottom, right - left, top - bottom};
+    return right > left && top > bottom &&
+           static_cast<double>(right - left) * (top - bottom) <
+               0.5 * static_cast<double>(viewport.width) * viewport.height;
+}
+
 void GLRenderer::drawOnly(const QuadBounds& changed) {
-    // The part to draw again in whole pixels, with one more round it for filtering; the rest of
-    // the target keeps the last frame. Past half the target, the whole is drawn.
-    float scale = setup_.contentScale;
-    int width = static_cast<int>(std::lround(setup_.windowPoints.width * scale));
-    int height = static_cast<int>(std::lround(setup_.windowPoints.height * scale));
-    int left = std::max(0, static_cast<int>(std::floor(changed.left * scale)) - 1);
-    int bottom = std::max(0, static_cast<int>(std::floor(changed.bottom * scale)) - 1);
-    int right = std::min(width, static_cast<int>(std::ceil(changed.right * scale)) + 1);
-    int top = std::min(height, static_cast<int>(std::ceil(changed.top * scale)) + 1);
-    partial_ = right > left && top > bottom &&
-               static_cast<double>(right - left) * (top - bottom) < 0.5 * static_cast<double>(width) * height;
+    // The rest of the target keeps the last frame.
+    PixelRect viewport = viewportPixels();
+    partial_ = partOf(changed, scissor_);
     drawArea_ = wholeTarget();
     if (partial_) {
-        scissor_ = {left, bottom, right - left, top - bottom};
-        drawArea_ = {left / scale, bottom / scale, right / scale, top / scale};
+        float sx = scaleX(), sy = scaleY();
+        drawArea_ = {(scissor_[0] - viewport.x) / sx, (scissor_[1] - viewport.y) / sy,
+                     (scissor_[0] + scissor_[2] - viewport.x) / sx, (scissor_[1] + scissor_[3] - viewport.y) / sy};
+    } else {
+        // A frame placed in part of the target leaves the rest as the view has it.
+        scissor_ = {viewport.x, viewport.y, viewport.width, viewport.height};
     }
+    scissored_ = partial_ || setup_.viewport.width > 0;
 }
 
 void GLRenderer::use(Program& program) {
@@ -396,26 +429,31 @@ void GLRenderer::dropCoveredQuads() {
     runs_.swap(keptRuns_);
 }
 
-PixelRect GLRenderer::targetPixels() const {
-    if (partial_) {
+PixelBox GLRenderer::targetPixels() const {
+    if (scissored_) { // a part of the frame, or the viewport
         return {scissor_[0], scissor_[1], scissor_[0] + scissor_[2], scissor_[1] + scissor_[3]};
     }
-    float scale = setup_.contentScale;
-    return {0, 0, static_cast<int>(std::lround(setup_.windowPoints.width * scale)),
-            static_cast<int>(std::lround(setup_.windowPoints.height * scale))};
+    PixelRect viewport = viewportPixels();
+    return {viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height};
 }
 
-PixelRect GLRenderer::opaquePixelsOf(const Run& run, std::size_t quad) const {
-    float scale = setup_.contentScale;
+PixelBox GLRenderer::pixelsOf(const PixelBox& withinViewport) const {
+    PixelRect viewport = viewportPixels();
+    return {withinViewport.left + viewport.x, withinViewport.bottom + viewport.y, withinViewport.right + viewport.x,
+            withinViewport.top + viewport.y};
+}
+
+PixelBox GLRenderer::opaquePixelsOf(const Run& run, std::size_t quad) const {
+    const float sx = scaleX(), sy = scaleY();
     if (run.blend == BlendMode::Opaque) {
-        return opaquePixels(quads_[quad], {}, 0, 0, scale); // its texels and those round it are opaque
+        return pixelsOf(opaquePixels(quads_[quad], {}, 0, 0, sx, sy)); // its texels and those round it are
     }
     bool mayHavePart = run.blend == BlendMode::OpaqueInside || run.blend == BlendMode::PremultipliedAlpha;
     if (!mayHavePart || !run.texture || opaqueParts_[quad].empty()) {
         return {};
     }
-    return opaquePixels(quads_[quad], opaqueParts_[quad], run.texture->getPixelsWide(), run.texture->getPixelsHigh(),
-                        scale);
+    return pixelsOf(opaquePixels(quads_[quad], opaqueParts_[quad], run.texture->getPixelsWide(),
+                                 run.texture->getPixelsHigh(), sx, sy));
 }
 
 void GLRenderer::planDraws() {
@@ -438,10 +476,10 @@ void GLRenderer::planDraws() {
     }
     // A piece costs a draw call: only quads of a good part of the screen are cut, only by opaque
     // parts of some size, into a few pieces at most.
-    const PixelRect target = targetPixels();
-    const float scale = setup_.contentScale;
-    const double screen = static_cast<double>(std::lround(setup_.windowPoints.width * scale)) *
-                          static_cast<double>(std::lround(setup_.windowPoints.height * scale));
+    const PixelBox target = targetPixels();
+    const float sx = scaleX(), sy = scaleY();
+    const PixelRect viewport = viewportPixels();
+    const double screen = static_cast<double>(viewport.width) * viewport.height;
     const double cutFrom = screen / 32, coverFrom = screen / 256, unblendFrom = screen / 64;
     const double blendBudget = screen / 4;
     constexpr std::size_t maxPieces = 24;
@@ -458,7 +496,7 @@ void GLRenderer::planDraws() {
     std::vector<std::size_t> covers;
     for (const Run& run : runs_) {
         for (std::size_t i = run.first; i < run.first + run.count; ++i) {
-            const PixelRect touched = pixelsTouched(quads_[i], scale).intersect(target);
+            const PixelBox touched = pixelsOf(pixelsTouched(quads_[i], sx, sy)).intersect(target);
             pieces_.assign(1, touched);
             if (touched.area() >= cutFrom) {
                 covers.clear();
@@ -517,8 +555,8 @@ void GLRenderer::planDraws() {
 
     for (const Run& run : runs_) {
         for (std::size_t i = run.first; i < run.first + run.count; ++i) {
-            const PixelRect touched = pixelsTouched(quads_[i], scale).intersect(target);
-            const PixelRect* first = allPieces_.data() + pieceStart_[i];
+            const PixelBox touched = pixelsOf(pixelsTouched(quads_[i], sx, sy)).intersect(target);
+            const PixelBox* first = allPieces_.data() + pieceStart_[i];
             const std::size_t count = pieceStart_[i + 1] - pieceStart_[i];
             if (touched.empty() || (!unblend_[i] && count == 1 && first[0] == touched)) {
                 batch(run, i);
@@ -537,21 +575,21 @@ void GLRenderer::planDraws() {
             }
             // Where the quad is opaque it sets the colour whatever is under it: the same as
             // blending, without it. The pieces of one quad do not overlap: their order is free.
-            const PixelRect& inside = opaquePixels_[i];
+            const PixelBox& inside = opaquePixels_[i];
             opaquePieces_.clear();
             piecesLeft_.clear();
             for (std::size_t p = 0; p < count; ++p) {
-                if (PixelRect opaquePiece = first[p].intersect(inside); !opaquePiece.empty()) {
+                if (PixelBox opaquePiece = first[p].intersect(inside); !opaquePiece.empty()) {
                     opaquePieces_.push_back(opaquePiece);
                 }
                 subtractRect({first[p]}, inside, piecesLeft_);
             }
             joinRects(opaquePieces_);
             joinRects(piecesLeft_);
-            for (const PixelRect& piece : opaquePieces_) {
+            for (const PixelBox& piece : opaquePieces_) {
                 draws_.push_back({run.texture.get(), BlendMode::Opaque, i, 1, true, piece});
             }
-            for (const PixelRect& piece : piecesLeft_) {
+            for (const PixelBox& piece : piecesLeft_) {
                 draws_.push_back({run.texture.get(), run.blend, i, 1, true, piece});
             }
         }
@@ -559,13 +597,14 @@ void GLRenderer::planDraws() {
 }
 
 void GLRenderer::countFragments() {
-    float pixelsPerPoint = setup_.contentScale * setup_.contentScale;
+    float pixelsPerPoint = scaleX() * scaleY();
+    const PixelRect viewport = viewportPixels();
+    const float sx = scaleX(), sy = scaleY();
     for (const Draw& draw : draws_) {
         QuadBounds within = drawArea_;
         if (draw.scissored) {
-            float scale = setup_.contentScale;
-            within = {draw.scissor.left / scale, draw.scissor.bottom / scale, draw.scissor.right / scale,
-                      draw.scissor.top / scale};
+            within = {(draw.scissor.left - viewport.x) / sx, (draw.scissor.bottom - viewport.y) / sy,
+                      (draw.scissor.right - viewport.x) / sx, (draw.scissor.top - viewport.y) / sy};
         }
         double area = 0;
         for (std::size_t i = draw.first; i < draw.first + draw.count; ++i) {
@@ -597,7 +636,7 @@ void GLRenderer::flush() {
         return;
     }
     clearTarget();
-    scissorOn_ = partial_;
+    scissorOn_ = scissored_;
     scissorNow_ = targetPixels();
     if (!quads_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -618,11 +657,11 @@ void GLRenderer::flush() {
     done();
 }
 
-void GLRenderer::setScissor(const PixelRect* rect) {
+void GLRenderer::setScissor(const PixelBox* rect) {
     // Pieces are cut within the part of the target this frame draws, so a piece's scissor
     // replaces the frame's.
-    PixelRect frame = targetPixels();
-    const PixelRect* wanted = rect != nullptr ? rect : partial_ ? &frame : nullptr;
+    PixelBox frame = targetPixels();
+    const PixelBox* wanted = rect != nullptr ? rect : scissored_ ? &frame : nullptr;
     if (wanted == nullptr) {
         if (scissorOn_) {
             glDisable(GL_SCISSOR_TEST);

@@ -48,6 +48,7 @@ public:
     /// Counts of the last finished frame (all 0 for one not drawn).
     const RenderStats& lastFrameStats() const { return lastStats_; }
     bool lastFrameDrawn() const override { return lastDrawn_; }
+    FrameChange lastFrameChange() const override { return lastChange_; }
 
     void dropGLObjects() override;
     void restoreGLObjects() override;
@@ -70,7 +71,7 @@ private:
         std::size_t first;
         std::size_t count;
         bool scissored;
-        PixelRect scissor;
+        PixelBox scissor;
     };
 
     void queue(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count, const TextureRect* opaque);
@@ -84,19 +85,30 @@ private:
     /// is a quarter of the target (pieces within scissors); the rest as runs.
     void planDraws();
     /// The pixels of the quad's texture that are opaque whatever lies under them (empty for none).
-    PixelRect opaquePixelsOf(const Run& run, std::size_t quad) const;
-    PixelRect targetPixels() const;
+    PixelBox opaquePixelsOf(const Run& run, std::size_t quad) const;
+    /// The pixels this frame draws: the part that changed, or the viewport.
+    PixelBox targetPixels() const;
+    /// Pixels within the viewport as pixels of the target.
+    PixelBox pixelsOf(const PixelBox& withinViewport) const;
     void countFragments();
-    /// Where the queued frame differs from the last one drawn, into a target that still holds
-    /// that one; false when it draws exactly the same, with the same textures' pixels.
-    bool findChangedArea(std::uint64_t uploads, QuadBounds& changed) const;
+    /// How the queued frame differs from the last one drawn, and where (in points); None when it
+    /// draws exactly the same, with the same textures' pixels.
+    FrameChange findChangedArea(std::uint64_t uploads, QuadBounds& changed) const;
     QuadBounds wholeTarget() const;
+    /// The pixels the window's points go to.
+    PixelRect viewportPixels() const;
+    /// Pixels per point along x and y.
+    float scaleX() const;
+    float scaleY() const;
+    /// The pixels round `changed` (one more on each side, for filtering), when they are under half
+    /// the frame's; false when they are not.
+    bool partOf(const QuadBounds& changed, std::array<int, 4>& part) const;
     /// Draws the frame only where it changed, when that is under half the target.
     void drawOnly(const QuadBounds& changed);
     /// Whether nothing queued lies under these quads, so they are drawn over the clear colour.
     bool overClearColour(const Quad* quads, std::size_t count) const;
     void drawRun(const Draw& draw);
-    void setScissor(const PixelRect* rect);
+    void setScissor(const PixelBox* rect);
 
     FrameSetup setup_;
     std::vector<Quad> quads_;
@@ -106,14 +118,15 @@ private:
     std::vector<TextureRect> keptParts_;
     std::vector<Run> keptRuns_;
     std::vector<Draw> draws_;
-    std::vector<PixelRect> opaquePixels_, pieces_, piecesLeft_, opaquePieces_, allPieces_;
+    std::vector<PixelBox> opaquePixels_, pieces_, piecesLeft_, opaquePieces_, allPieces_;
     std::vector<std::size_t> pieceStart_; ///< where each quad's pieces start in allPieces_
     std::vector<bool> unblend_;           ///< whether a blended quad's opaque part is drawn unblended
     bool scissorOn_ = false;
-    PixelRect scissorNow_;
+    PixelBox scissorNow_;
     RenderStats stats_;
     RenderStats lastStats_;
     bool lastDrawn_ = true;
+    FrameChange lastChange_ = FrameChange::Large;
     /// What the last drawn frame drew; empty after a context loss.
     FrameSetup drawnSetup_;
     std::vector<Quad> drawnQuads_;
@@ -127,7 +140,8 @@ private:
     };
     std::vector<DrawnRun> drawnRuns_;
     bool haveDrawn_ = false;
-    bool partial_ = false;      ///< this frame is drawn only within the scissor
+    bool partial_ = false;      ///< this frame is drawn only where it changed
+    bool scissored_ = false;    ///< this frame is drawn only within the scissor (a part, or the viewport)
     std::array<int, 4> scissor_{}; ///< x, y, width, height in pixels
     QuadBounds drawArea_;       ///< where this frame is drawn, in points
 

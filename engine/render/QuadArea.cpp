@@ -55,14 +55,14 @@ float quadAreaWithin(const Quad& quad, const QuadBounds& area) {
     return std::fabs(twice) / 2;
 }
 
-PixelRect pixelsTouched(const Quad& quad, float scale) {
+PixelBox pixelsTouched(const Quad& quad, float scaleX, float scaleY) {
     float left = quad.bl.x, right = quad.bl.x, bottom = quad.bl.y, top = quad.bl.y;
     for (const QuadVertex* v : {&quad.br, &quad.tl, &quad.tr}) {
         left = std::min(left, v->x), right = std::max(right, v->x);
         bottom = std::min(bottom, v->y), top = std::max(top, v->y);
     }
-    return {static_cast<int>(std::floor(left * scale)), static_cast<int>(std::floor(bottom * scale)),
-            static_cast<int>(std::ceil(right * scale)), static_cast<int>(std::ceil(top * scale))};
+    return {static_cast<int>(std::floor(left * scaleX)), static_cast<int>(std::floor(bottom * scaleY)),
+            static_cast<int>(std::ceil(right * scaleX)), static_cast<int>(std::ceil(top * scaleY))};
 }
 
 namespace {
@@ -92,7 +92,8 @@ bool spanOf(float x0, float x1, float t0, float t1, float from, float to, float&
 
 } // namespace
 
-PixelRect opaquePixels(const Quad& quad, const TextureRect& opaque, int texelsWide, int texelsHigh, float scale) {
+PixelBox opaquePixels(const Quad& quad, const TextureRect& opaque, int texelsWide, int texelsHigh, float scaleX,
+                      float scaleY) {
     QuadBounds bounds;
     if (!axisAlignedBounds(quad, bounds)) {
         return {};
@@ -102,8 +103,8 @@ PixelRect opaquePixels(const Quad& quad, const TextureRect& opaque, int texelsWi
             return {};
         }
     }
-    float left = bounds.left * scale, right = bounds.right * scale;
-    float bottom = bounds.bottom * scale, top = bounds.top * scale;
+    float left = bounds.left * scaleX, right = bounds.right * scaleX;
+    float bottom = bounds.bottom * scaleY, top = bounds.top * scaleY;
     if (texelsWide > 0 && texelsHigh > 0) {
         if (opaque.empty()) {
             return {};
@@ -122,20 +123,21 @@ PixelRect opaquePixels(const Quad& quad, const TextureRect& opaque, int texelsWi
             return {};
         }
         float xLow, xHigh, yLow, yHigh;
-        bool ok = straight ? spanOf(quad.bl.x * scale, quad.br.x * scale, quad.bl.u * w, quad.br.u * w, u0, u1, xLow, xHigh) &&
-                                 spanOf(quad.bl.y * scale, quad.tl.y * scale, quad.bl.v * h, quad.tl.v * h, v0, v1, yLow, yHigh)
-                           : spanOf(quad.bl.x * scale, quad.br.x * scale, quad.bl.v * h, quad.br.v * h, v0, v1, xLow, xHigh) &&
-                                 spanOf(quad.bl.y * scale, quad.tl.y * scale, quad.bl.u * w, quad.tl.u * w, u0, u1, yLow, yHigh);
+        const float x0 = quad.bl.x * scaleX, x1 = quad.br.x * scaleX, y0 = quad.bl.y * scaleY, y1 = quad.tl.y * scaleY;
+        bool ok = straight ? spanOf(x0, x1, quad.bl.u * w, quad.br.u * w, u0, u1, xLow, xHigh) &&
+                                 spanOf(y0, y1, quad.bl.v * h, quad.tl.v * h, v0, v1, yLow, yHigh)
+                           : spanOf(x0, x1, quad.bl.v * h, quad.br.v * h, v0, v1, xLow, xHigh) &&
+                                 spanOf(y0, y1, quad.bl.u * w, quad.tl.u * w, u0, u1, yLow, yHigh);
         if (!ok) {
             return {};
         }
         left = std::max(left, xLow), right = std::min(right, xHigh);
         bottom = std::max(bottom, yLow), top = std::min(top, yHigh);
     }
-    PixelRect pixels;
+    PixelBox pixels;
     centresWithin(left, right, pixels.left, pixels.right);
     centresWithin(bottom, top, pixels.bottom, pixels.top);
-    return pixels.empty() ? PixelRect{} : pixels;
+    return pixels.empty() ? PixelBox{} : pixels;
 }
 
 bool QuadBounds::contains(const Quad& quad) const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/PixelRect.h"
+#include "engine/render/PixelBox.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -16,14 +16,16 @@ bool axisAlignedBounds(const Quad& quad, QuadBounds& bounds);
 /// rasteriser shades of it when it draws only there.
 float quadAreaWithin(const Quad& quad, const QuadBounds& area);
 
-/// The pixels a quad touches (its bounds in points times `scale`, rounded outwards).
-PixelRect pixelsTouched(const Quad& quad, float scale);
+/// The pixels a quad touches (its bounds in points times the pixels per point along x and y,
+/// rounded outwards).
+PixelBox pixelsTouched(const Quad& quad, float scaleX, float scaleY);
 
 /// The pixels whose colour `quad` sets to an opaque one whatever lies under them: those whose
 /// centres lie inside it and whose samples of the texture (`texelsWide` × `texelsHigh`; linear
 /// filtering reaches half a texel round the sample point) take only texels within `opaque`. With no
 /// texture (`texelsWide` 0) every pixel inside it. Empty when the quad is turned, skewed or not
 /// opaque in colour at a corner. Kept a little inside the exact edge, for the rounding of the GPU.
-PixelRect opaquePixels(const Quad& quad, const TextureRect& opaque, int texelsWide, int texelsHigh, float scale);
+PixelBox opaquePixels(const Quad& quad, const TextureRect& opaque, int texelsWide, int texelsHigh, float scaleX,
+                      float scaleY);
 
 } // namespace engine

@@ -13,6 +13,12 @@ struct RenderOptions {
     /// Labels whose text has changed draw from glyphs rendered once into an atlas, not from a
     /// texture of their whole text made and sent to GL again at every change.
     bool labelsFromGlyphAtlas = true;
+    /// Where the target keeps its last frame, a frame that changed nothing is not drawn, and one
+    /// that changed a little is drawn only round what changed.
+    bool leaveOutUnchangedFrames = true;
+    /// A desktop window is drawn into straight (scaled to fit it), rather than into a target of the
+    /// emulated screen's size that is then copied into the window.
+    bool drawStraightToWindow = true;
     /// Large quads are drawn only where no later opaque part covers them, and the opaque parts of
     /// blended quads without blending: each such piece is a draw of its own, within a scissor.
     bool drawOnlyWhatShows = true;
@@ -20,7 +26,7 @@ struct RenderOptions {
     /// The options in force (the game thread's).
     static RenderOptions& current();
     /// Every saving off.
-    static RenderOptions none() { return {false, false, false, false}; }
+    static RenderOptions none() { return {false, false, false, false, false, false}; }
 };
 
 } // namespace engine

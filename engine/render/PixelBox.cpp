@@ -1,28 +1,28 @@
-#include "engine/render/PixelRect.h"
+#include "engine/render/PixelBox.h"
 
 #include <algorithm>
 
 namespace engine {
 
-PixelRect PixelRect::intersect(const PixelRect& other) const {
+PixelBox PixelBox::intersect(const PixelBox& other) const {
     return {std::max(left, other.left), std::max(bottom, other.bottom), std::min(right, other.right),
             std::min(top, other.top)};
 }
 
-void subtractRect(const std::vector<PixelRect>& rects, const PixelRect& hole, std::vector<PixelRect>& out) {
-    for (const PixelRect& rect : rects) {
-        PixelRect inside = rect.intersect(hole);
+void subtractRect(const std::vector<PixelBox>& rects, const PixelBox& hole, std::vector<PixelBox>& out) {
+    for (const PixelBox& rect : rects) {
+        PixelBox inside = rect.intersect(hole);
         if (inside.empty()) {
             out.push_back(rect);
             continue;
         }
-        const PixelRect pieces[4] = {
+        const PixelBox pieces[4] = {
             {rect.left, rect.bottom, rect.right, inside.bottom},   // below the hole
             {rect.left, inside.top, rect.right, rect.top},         // above it
             {rect.left, inside.bottom, inside.left, inside.top},   // left of it
             {inside.right, inside.bottom, rect.right, inside.top}, // right of it
         };
-        for (const PixelRect& piece : pieces) {
+        for (const PixelBox& piece : pieces) {
             if (!piece.empty()) {
                 out.push_back(piece);
             }
@@ -30,13 +30,13 @@ void subtractRect(const std::vector<PixelRect>& rects, const PixelRect& hole, st
     }
 }
 
-void joinRects(std::vector<PixelRect>& rects) {
+void joinRects(std::vector<PixelBox>& rects) {
     for (bool joined = true; joined;) {
         joined = false;
         for (std::size_t i = 0; i < rects.size() && !joined; ++i) {
             for (std::size_t j = i + 1; j < rects.size() && !joined; ++j) {
-                PixelRect& a = rects[i];
-                const PixelRect& b = rects[j];
+                PixelBox& a = rects[i];
+                const PixelBox& b = rects[j];
                 bool column = a.left == b.left && a.right == b.right && (a.top == b.bottom || b.top == a.bottom);
                 bool row = a.bottom == b.bottom && a.top == b.top && (a.right == b.left || b.right == a.left);
                 if (column || row) {
