@@ -89,10 +89,13 @@ void SoundStream::decodeMore() {
     }
     SDL_AudioStreamFlush(converter_);
     drained_ = true;
-    const std::size_t outputFrames = (inputFrames_ * static_cast<std::size_t>(format_.rate) +
-                                      static_cast<std::size_t>(decoder_->rate()) - 1) /
-                                     static_cast<std::size_t>(decoder_->rate());
-    endSample_ = outputFrames * static_cast<std::size_t>(format_.channels);
+    // In 64 bits: size_t has 32 on 32-bit ARM, where the frames times the rate pass 2^32 after nine
+    // seconds at 22.05 kHz; the wrapped end fell before the output already read, nothing capped the
+    // reads, and the silence put in after the sound came out with it.
+    const std::uint64_t inRate = static_cast<std::uint64_t>(decoder_->rate());
+    const std::uint64_t outputFrames =
+        (std::uint64_t{inputFrames_} * static_cast<std::uint64_t>(format_.rate) + inRate - 1) / inRate;
+    endSample_ = static_cast<std::size_t>(outputFrames) * static_cast<std::size_t>(format_.channels);
 }
 
 std::size_t SoundStream::read(std::int16_t* out, std::size_t count) {
