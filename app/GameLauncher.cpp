@@ -2,7 +2,6 @@
 
 #include "app/GameApplication.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/audio/SdlAudioBackend.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -27,8 +26,6 @@ void openAudio(const LaunchSettings& settings) {
     std::unique_ptr<engine::AudioBackend> output;
     if (settings.openAudio) {
         output = settings.openAudio();
-    } else {
-        output = engine::SdlAudioBackend::open();
     }
     if (output) {
         engine::AudioEngine::instance().setBackend(std::move(output));
@@ -53,9 +50,17 @@ GameLauncher::~GameLauncher() {
 void GameLauncher::usePaths(const GamePaths& paths) {
     engine::FileUtils& files = engine::FileUtils::instance();
     files.setResourceRoot(paths.resourceRoot);
+    engine::UserDefault& store = engine::UserDefault::instance();
+    if (paths.writableDirectory.empty()) {
+        // No data folder (a host's was refused): the game plays but saves nothing, rather than
+        // writing into whatever the working directory is ("/" in an app) until a folder is given.
+        if (!store.isOpen() || !store.directory().empty()) {
+            store.openWithoutDirectory("no data folder was given");
+        }
+        return;
+    }
     files.setWritableDirectory(paths.writableDirectory);
     // Opened once: closing and opening again would give the directory's lock away for a moment.
-    engine::UserDefault& store = engine::UserDefault::instance();
     if (!store.isOpen() || store.directory() != files.getWritableDirectory()) {
         store.open(files.getWritableDirectory());
     }

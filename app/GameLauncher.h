@@ -21,7 +21,7 @@ namespace game {
 inline constexpr const char* kEventComeToForeground = "event_come_to_foreground";
 
 /// Where the game reads its assets (the folder holding `iphonehd/`, `STAGE.plist`, …) and keeps
-/// its saved data.
+/// its saved data (none: nothing is saved).
 struct GamePaths {
     std::string resourceRoot;
     std::string writableDirectory;
@@ -44,8 +44,8 @@ struct LaunchSettings {
     /// What firstRun makes starts with the game's title all the same (the game with a probe added),
     /// so the title's atlas is decoded ahead as for the game itself.
     bool firstRunShowsTitle = false;
-    /// Opens the sound output (null when there is none: the game plays silently). Unset: SDL2's
-    /// audio device, as the desktop player plays.
+    /// Opens the sound output (null when there is none: the game plays silently). Each host names
+    /// its own (the players SDL2's audio device, the JNI host the mix it pulls); unset: silent.
     std::function<std::unique_ptr<engine::AudioBackend>()> openAudio;
 };
 

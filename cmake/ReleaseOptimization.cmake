@@ -5,7 +5,7 @@
 # (room build, room update), render_bench, actions_bench and touch_bench print it against their limits.
 set(PIM_SPEED_SOURCES
     engine/actions/*.cpp
-    engine/audio/SoundMixer.cpp engine/audio/SoundStream.cpp
+    engine/audio/Resampler.cpp engine/audio/SoundMixer.cpp engine/audio/SoundStream.cpp
     engine/base/Array.cpp engine/base/AutoreleasePool.cpp engine/base/Dictionary.cpp engine/base/Geometry.cpp
     engine/base/Ref.cpp engine/base/String.cpp engine/base/WholeFile.cpp
     engine/director/Director.cpp engine/director/Scheduler.cpp engine/director/TouchDispatcher.cpp

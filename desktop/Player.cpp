@@ -11,6 +11,7 @@
 #include "desktop/ReplayStart.h"
 #include "desktop/RoomSandboxApplication.h"
 #include "desktop/ShowcaseApplication.h"
+#include "engine/audio/SdlAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "engine/director/Director.h"
@@ -78,6 +79,7 @@ LaunchSettings launchSettingsFor(const PlayerOptions& options) {
     settings.highResolutionAvailable = options.device.highResolution;
     settings.seed = options.seed;
     settings.tiltByKeys = true; // the arrow keys, WASD or a gamepad's stick
+    settings.openAudio = [] { return engine::SdlAudioBackend::open(); };
     if (options.showcase) {
         settings.firstRun = [] { return std::make_unique<ShowcaseApplication>(); };
     } else if (options.room) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the APK that tools/android.sh built: its signature verifies, it holds the game's files where
 # the app unpacks them from, its dex matches libpim.so's contract with the host (the renderer's
-# natives and the activity's request methods, both ways), and the app's own logic passes its tests.
+# natives and the activity's request methods, both ways), the library needs no SDL2, and the app's
+# own logic passes its tests.
 # Usage: tools/android-check.sh [LIBPIM_SO]   (default: the release build's, which stands in for the
 # Android ones when the APK has none; each one packed in the APK is checked as well)
 set -euo pipefail
@@ -35,11 +36,27 @@ if ! diff -u "$work/assets.txt" "$work/packed.txt"; then
     exit 1
 fi
 
-echo "android-check: the dex against the library's contract"
+echo "android-check: the dex against the library's contract, and the library without SDL2"
 dexdump "$apk" >"$work/dex.txt" 2>"$work/dexdump.log"
+# The app plays the sound itself and carries no SDL2 (whose Android port would be a host of its
+# own): the library must neither need SDL's shared library nor leave an SDL symbol undefined.
+check_no_sdl() {
+    local needed undefined
+    needed=$(readelf -d -W "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+    [ -n "$needed" ] || { echo "android-check: readelf found no NEEDED entries in $1" >&2; exit 1; }
+    undefined=$(awk '$7 == "UND" {print $8}' "$work/dynsyms.txt")
+    local sdl
+    sdl=$( (grep -i sdl <<<"$needed"; grep -E '^SDL_' <<<"$undefined") || true)
+    if [ -n "$sdl" ]; then
+        echo "android-check: $1 needs SDL2, which the Android app does not carry:" >&2
+        echo "$sdl" >&2
+        exit 1
+    fi
+}
 check_library() {
     readelf --dyn-syms -W "$1" >"$work/dynsyms.txt"
     echo "  $1"
+    check_no_sdl "$1"
     "$java" tools/android/ContractCheck.java "$work/dex.txt" "$work/dynsyms.txt" "$settings" \
         app/HostEntryPoints.h native/HostRequests.cpp
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Android app, build/android/pim-debug.apk, with Debian's Android tools, signed with a
 # debug key made here on first use. With ANDROID_NDK pointing at an Android NDK, libpim.so is also
-# built for arm64-v8a, armeabi-v7a and x86_64 (tools/android-ndk.sh) and packed into the APK;
+# built for arm64-v8a, armeabi-v7a and x86_64 (tools/android-ndk.sh: the libraries it needs, then
+# libpim.so, for each ABI) and packed into the APK as lib/<abi>/libpim.so;
 # without one the APK holds everything else and this script says the native libraries are missing.
 #
 # Signing with another key: PIM_ANDROID_KEYSTORE (a keystore file), PIM_ANDROID_KEY_ALIAS and the
@@ -112,9 +113,10 @@ mapfile -t java_sources < <(find android/java "$work/gen" -name '*.java' | sort)
 (cd "$work" && aapt add unsigned.apk classes.dex >/dev/null)
 
 # --- Native libraries -----------------------------------------------------------------------------
-abis=(arm64-v8a armeabi-v7a x86_64)
+# PIM_ANDROID_ABIS may name fewer (space-separated).
+read -r -a abis <<<"${PIM_ANDROID_ABIS:-arm64-v8a armeabi-v7a x86_64}"
 if [ -n "${ANDROID_NDK:-}" ]; then
-    bash tools/android-ndk.sh "${abis[@]}"
+    PIM_ANDROID_MIN_SDK=$min_sdk bash tools/android-ndk.sh "${abis[@]}"
     for abi in "${abis[@]}"; do
         mkdir -p "$work/lib/$abi"
         cp "$out/ndk/$abi/libpim.so" "$work/lib/$abi/libpim.so"

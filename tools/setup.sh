@@ -13,7 +13,7 @@ packages=(
     libsdl2-dev libmpg123-dev libfreetype-dev
     libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libgl1-mesa-dri
     libpugixml-dev libpng-dev zlib1g-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev android-liblog-dev
     default-jdk-headless
     xvfb
 )

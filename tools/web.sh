@@ -25,7 +25,7 @@ done
 
 tools/web/install.sh
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-tools/web/deps.sh "$variant"
+tools/deps.sh web "$variant"
 
 # More than one JDK may be installed: jni.h comes from OpenJDK 17's.
 if [ -z "${JAVA_HOME:-}" ] && [ -d /usr/lib/jvm/java-17-openjdk-amd64 ]; then
@@ -38,9 +38,10 @@ if [ "$variant" = threads ]; then
     threads=ON
 fi
 build=$site-build
-if [ ! -f "$build/CMakeCache.txt" ]; then
+deps=$root/build/deps/web-$variant/prefix
+if ! grep -qsxF "PIM_DEPS:PATH=$deps" "$build/CMakeCache.txt"; then
     emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIM_WEB_THREADS=$threads \
-        -DPIM_WEB_DEPS="$root/build/web-deps/$variant/prefix" -DPIM_WEB_SITE="$root/$site" >/dev/null
+        -DPIM_DEPS="$deps" -DPIM_WEB_SITE="$root/$site" >/dev/null
 fi
 cmake --build "$build" -j"${PIM_JOBS:-$(nproc)}"
 echo "web: the site is in $site/"

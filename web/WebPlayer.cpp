@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/audio/SdlAudioBackend.h"
 #include "engine/base/Array.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -94,6 +95,7 @@ bool WebPlayer::start(const Options& options) {
     settings.paths.resourceRoot = kAssets;
     settings.paths.writableDirectory = engine::webSavedDataDirectory();
     settings.platform = engine::TargetPlatform::Android;
+    settings.openAudio = [] { return engine::SdlAudioBackend::open(); }; // Web Audio
     int width = 0, height = 0;
     engine::WebCanvasView::pageFrameSize(kCanvas, width, height);
     if (!options.replay.empty()) {

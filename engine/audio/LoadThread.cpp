@@ -1,44 +1,58 @@
 #include "engine/audio/LoadThread.h"
 
-#include <SDL.h>
-
+#include <system_error>
 #include <utility>
 
 namespace engine {
 
+namespace {
+
+// A page built without threads has none to start (and catches no exceptions): its jobs run at once.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+
+} // namespace
+
 LoadThread::~LoadThread() {
-    SDL_Thread* last = nullptr;
+    std::thread last;
     {
         std::lock_guard<std::mutex> hold(lock_);
         jobs_.clear();
-        last = thread_;
+        last = std::move(thread_);
     }
-    if (last != nullptr) {
-        SDL_WaitThread(last, nullptr);
+    if (last.joinable()) {
+        last.join();
     }
 }
 
 void LoadThread::post(std::function<void()> job) {
-    SDL_Thread* finished = nullptr;
+    std::thread finished;
     {
         std::lock_guard<std::mutex> hold(lock_);
         jobs_.push_back(std::move(job));
         if (running_) {
             return;
         }
-        finished = thread_;
-        thread_ = nullptr;
+        finished = std::move(thread_);
     }
-    if (finished != nullptr) {
-        SDL_WaitThread(finished, nullptr); // it has taken its last job and is ending
+    if (finished.joinable()) {
+        finished.join(); // it has taken its last job and is ending
     }
     std::deque<std::function<void()>> unrun;
     {
         std::lock_guard<std::mutex> hold(lock_);
-        running_ = true;
-        thread_ = SDL_CreateThread(&LoadThread::run, "audio load", this);
-        if (thread_ == nullptr) {
-            running_ = false;
+        running_ = kThreads;
+        if (kThreads) {
+            try {
+                thread_ = std::thread(&LoadThread::run, this);
+            } catch (const std::system_error&) {
+                running_ = false;
+            }
+        }
+        if (!running_) {
             std::swap(unrun, jobs_);
         }
     }
@@ -47,18 +61,17 @@ void LoadThread::post(std::function<void()> job) {
     }
 }
 
-int LoadThread::run(void* self) {
-    auto* loader = static_cast<LoadThread*>(self);
+void LoadThread::run() {
     for (;;) {
         std::function<void()> job;
         {
-            std::lock_guard<std::mutex> hold(loader->lock_);
-            if (loader->jobs_.empty()) {
-                loader->running_ = false;
-                return 0;
+            std::lock_guard<std::mutex> hold(lock_);
+            if (jobs_.empty()) {
+                running_ = false;
+                return;
             }
-            job = std::move(loader->jobs_.front());
-            loader->jobs_.pop_front();
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
         }
         job();
     }

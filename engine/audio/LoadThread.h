@@ -3,15 +3,13 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-
-struct SDL_Thread;
+#include <thread>
 
 namespace engine {
 
 /// Runs jobs one after another on one worker thread, started when a job comes and ended when none
 /// is left. One thread for every sound the game preloads: one stack and one malloc arena, whose
-/// memory each load reuses, rather than one of each per file. The thread is one of SDL's own, as
-/// SDL frees its per-thread error buffer only for the threads it made.
+/// memory each load reuses, rather than one of each per file.
 class LoadThread {
 public:
     LoadThread() = default;
@@ -24,12 +22,12 @@ public:
     void post(std::function<void()> job);
 
 private:
-    static int run(void* self);
+    void run();
 
     std::mutex lock_;
     std::deque<std::function<void()>> jobs_;
-    SDL_Thread* thread_ = nullptr; ///< the last one started (waited for before the next starts)
-    bool running_ = false;         ///< that thread still takes jobs
+    std::thread thread_;   ///< the last one started (waited for before the next starts)
+    bool running_ = false; ///< that thread still takes jobs
 };
 
 } // namespace engine

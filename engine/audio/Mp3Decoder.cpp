@@ -3,6 +3,7 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <string>
 
 namespace engine {
 
@@ -112,6 +113,30 @@ std::size_t Mp3Decoder::read(std::int16_t* out, std::size_t count) {
         }
     }
     return filled;
+}
+
+bool Mp3Decoder::convertChannels(int channels, std::string& error) {
+    if (channels == channels_) {
+        return true; // the file's own samples, untouched
+    }
+    if (channels != 1 && channels != 2) {
+        error = "cannot decode to " + std::to_string(channels) + " channels";
+        return false;
+    }
+    mpg123_param(handle_, MPG123_ADD_FLAGS, channels == 1 ? MPG123_MONO_MIX : MPG123_FORCE_STEREO, 0);
+    long rate = 0;
+    int decoded = 0;
+    int encoding = 0;
+    if (!rewind() || mpg123_getformat(handle_, &rate, &decoded, &encoding) != MPG123_OK) {
+        error = mpg123_strerror(handle_);
+        return false;
+    }
+    if (decoded != channels || rate != rate_) {
+        error = "libmpg123 decodes it to " + std::to_string(decoded) + " channels, not " + std::to_string(channels);
+        return false;
+    }
+    channels_ = channels;
+    return true;
 }
 
 bool Mp3Decoder::rewind() {

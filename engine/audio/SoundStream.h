@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "engine/audio/Mp3Decoder.h"
-
-struct _SDL_AudioStream;
+#include "engine/audio/Resampler.h"
 
 namespace engine {
 
@@ -19,18 +18,18 @@ struct OutputFormat {
     int channels = 0;
 };
 
-/// An MP3 held in memory, decoded and converted to the output's format as it is read (SDL's audio
-/// stream resamples and remixes the channels); a looping one starts again at its first sample
-/// after its last, with no gap. The music plays through one on the audio thread.
+/// An MP3 held in memory, decoded and converted to the output's format as it is read (libmpg123
+/// mixes or doubles the channels, libsyn123's resampler converts the rate); a looping one starts
+/// again at its first sample after its last, with no gap. The music plays through one on the audio
+/// thread.
 class SoundStream {
 public:
-    /// Null, with the reason in `error`, when the bytes hold no MPEG audio.
+    /// Null, with the reason in `error`, when the bytes hold no MPEG audio or cannot be converted.
     static std::unique_ptr<SoundStream> open(SoundBytes bytes, OutputFormat format, bool loop,
                                              std::string& error);
     /// The same from a decoder already open (null: the reason is in `error` already).
     static std::unique_ptr<SoundStream> open(std::unique_ptr<Mp3Decoder> decoder, OutputFormat format,
                                              bool loop, std::string& error);
-    ~SoundStream();
     SoundStream(const SoundStream&) = delete;
     SoundStream& operator=(const SoundStream&) = delete;
 
@@ -43,18 +42,17 @@ public:
 
 private:
     SoundStream() = default;
-    /// Decodes the next block into the converter; at the end rewinds (looping) or flushes.
-    void decodeMore();
+    /// The file's samples at its own rate, from the first again after the last when looping; fewer
+    /// than `count` only at the end.
+    std::size_t decode(std::int16_t* out, std::size_t count);
 
     std::unique_ptr<Mp3Decoder> decoder_;
-    _SDL_AudioStream* converter_ = nullptr;
-    OutputFormat format_;
+    std::unique_ptr<Resampler> resampler_; ///< none when the file has the output's rate
+    std::vector<std::int16_t> resampled_;  ///< resampled, not read yet from `next_` on
+    std::size_t next_ = 0;
     bool loop_ = false;
     bool decodedSinceStart_ = false; ///< a rewind that gives nothing again ends even a loop
-    bool drained_ = false;
-    std::size_t inputFrames_ = 0;   ///< decoded and put into the converter
-    std::size_t outputSamples_ = 0; ///< read out of it
-    std::size_t endSample_ = 0;     ///< once drained: the output sample where the sound ends
+    bool ended_ = false;
 };
 
 /// A whole sound in memory: interleaved samples at the output's rate.

@@ -13,6 +13,10 @@ namespace engine {
 
 namespace {
 
+#ifdef __ANDROID__
+constexpr const char* kAndroidTag = "pim";
+#endif
+
 LogSink& sink() {
     static LogSink instance;
     return instance;
@@ -57,13 +61,14 @@ std::string formatted(const char* format, va_list args) {
 }
 
 void write(LogPriority priority, const char* tag, const std::string& message) {
-#ifdef __ANDROID__
-    __android_log_write(static_cast<int>(priority), tag, message.c_str());
-#else
     if (priority >= threshold()) {
         std::fprintf(stderr, "%c %s: %s\n", priorityLetter(priority), tag, message.c_str());
-    }
+#ifdef __ANDROID__
+        // An app's stderr goes nowhere: the system log (logcat) has it all under one tag, with the
+        // module's tag leading the line as on the desktop.
+        __android_log_print(static_cast<int>(priority), kAndroidTag, "%s: %s", tag, message.c_str());
 #endif
+    }
     if (sink()) {
         sink()(priority, tag, message);
     }

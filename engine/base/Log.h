@@ -8,7 +8,8 @@ namespace engine {
 /// Log priorities, numbered as the Android log numbers them.
 enum class LogPriority { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6 };
 
-/// Writes one line with a module tag ("RENDER", "SAVE", …) to the platform log (stderr on the desktop).
+/// Writes one line with a module tag ("RENDER", "SAVE", …) to stderr and, on Android, to the system
+/// log under the tag "pim".
 void log(LogPriority priority, const char* tag, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
@@ -16,7 +17,8 @@ void log(LogPriority priority, const char* tag, const char* format, ...)
 using LogSink = std::function<void(LogPriority priority, std::string_view tag, std::string_view message)>;
 /// Installs a sink (an empty function removes it).
 void setLogSink(LogSink sink);
-/// Lines below this priority are not written to stderr (the sink still sees them). Default: Debug.
+/// Lines below this priority are not written to stderr or the system log (the sink still sees
+/// them). Default: Debug.
 void setLogThreshold(LogPriority threshold);
 
 /// Logs a failed check of a public entry point as an error: the message, then the file and line.

@@ -91,7 +91,7 @@ UserDefault& UserDefault::instance() {
 }
 
 std::string UserDefault::filePath() const {
-    return open_ ? directory_ + "/" + kFileName : std::string();
+    return open_ && !directory_.empty() ? directory_ + "/" + kFileName : std::string();
 }
 
 void UserDefault::open(const std::string& directory) {
@@ -115,6 +115,21 @@ void UserDefault::open(const std::string& directory) {
     if (access_ == Access::Writable) {
         removeStaleTemporaryFiles(filePath());
     }
+}
+
+void UserDefault::openWithoutDirectory(const std::string& why) {
+    if (open_) {
+        close();
+    }
+    directory_.clear();
+    open_ = true;
+    dirty_ = false;
+    failing_ = false;
+    values_.clear();
+    owner_ = 0;
+    access_ = Access::ReadOnly;
+    saveProblem_ = why + "; values set here are not saved";
+    log(LogPriority::Warn, kTag, "%s", saveProblem_.c_str());
 }
 
 void UserDefault::takeLock() {

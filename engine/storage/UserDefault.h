@@ -56,13 +56,16 @@ public:
     /// Loads <directory>/UserDefault.plist (closing the file open before); creates the directory
     /// when it is missing. A missing file is an empty store.
     void open(const std::string& directory);
+    /// Opens the store with no data directory (closing the file open before): it starts empty, keeps
+    /// its values in memory and never writes a file; `why` is logged and becomes saveProblem().
+    void openWithoutDirectory(const std::string& why);
     /// Flushes unflushed writes, forgets the values and gives up the lock; the next use opens again.
     /// Returns false when there were values that could not be saved.
     bool close();
     bool isOpen() const { return open_; }
-    /// The data directory the store was opened on (after opening; empty before).
+    /// The data directory the store was opened on (empty before opening, and without one).
     std::string directory() const { return open_ ? directory_ : std::string(); }
-    /// The path of the store's file (after opening; empty before).
+    /// The path of the store's file (empty before opening, and without a directory).
     std::string filePath() const;
 
     bool getBoolForKey(const char* key, bool defaultValue);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +31,64 @@ SoundBytes fileBytes(const std::string& path) {
 
 const std::string kFixtures = PIM_SOURCE_DIR "/tests/audio/fixtures/";
 const std::string kAssets = PIM_SOURCE_DIR "/assets/";
+
+// The level of samples [from, to) in dB of full scale.
+double level(const std::vector<std::int16_t>& x, std::size_t from, std::size_t to) {
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        sum += static_cast<double>(x[i]) * x[i];
+    }
+    return 10 * std::log10(sum / static_cast<double>(to - from) / (32768.0 * 32768.0));
+}
+
+// How far below the whole signal its part above `cutoff` Hz lies, in dB: a windowed-sinc high-pass.
+double decibelsAbove(const std::vector<std::int16_t>& x, int rate, double cutoff) {
+    constexpr int kTaps = 127;
+    const double pi = std::acos(-1.0);
+    const double f = cutoff / rate;
+    std::vector<double> taps(kTaps);
+    for (int k = 0; k < kTaps; ++k) {
+        const int m = k - kTaps / 2;
+        const double lowPass = m == 0 ? 2 * f : std::sin(2 * pi * f * m) / (pi * m);
+        const double window = 0.42 - 0.5 * std::cos(2 * pi * k / (kTaps - 1)) + 0.08 * std::cos(4 * pi * k / (kTaps - 1));
+        taps[static_cast<std::size_t>(k)] = (m == 0 ? 1.0 : 0.0) - lowPass * window;
+    }
+    double above = 0;
+    double all = 0;
+    for (std::size_t i = kTaps; i < x.size(); ++i) {
+        double sum = 0;
+        for (std::size_t k = 0; k < kTaps; ++k) {
+            sum += taps[k] * x[i - k];
+        }
+        above += sum * sum;
+        all += static_cast<double>(x[i]) * x[i];
+    }
+    return 10 * std::log10(all / above);
+}
+
+// Where `doubled` (the same sound at twice the rate) lines up best with `native`: the lag in output
+// samples, and how far below the native sound's level the difference lies there, in dB.
+struct Fit {
+    std::size_t lag = 0;
+    double decibels = 0;
+};
+Fit bestFit(const std::vector<std::int16_t>& native, const std::vector<std::int16_t>& doubled) {
+    Fit best{0, -1e9};
+    for (std::size_t lag = 0; lag < 32; ++lag) {
+        double signal = 0;
+        double difference = 0;
+        for (std::size_t i = 0; 2 * i + lag < doubled.size() && i < native.size(); ++i) {
+            const double d = native[i] - doubled[2 * i + lag];
+            signal += static_cast<double>(native[i]) * native[i];
+            difference += d * d;
+        }
+        const double decibels = 10 * std::log10(signal / difference);
+        if (decibels > best.decibels) {
+            best = {lag, decibels};
+        }
+    }
+    return best;
+}
 
 } // namespace
 
@@ -54,14 +115,24 @@ TEST(SoundStream, EffectDecodesAtTheOutputRateToExactlyItsLength) {
         ASSERT_TRUE(sound) << error;
         EXPECT_EQ(sound->channels, 1);
         EXPECT_EQ(sound->samples.size(), c.samples);
+        if (c.format.rate != 22050) {
+            // Nothing above the file's top (11025 Hz) that was not in it: a resampler that held
+            // each sample would leave images of its spectrum there 15 to 30 dB down.
+            EXPECT_GE(decibelsAbove(sound->samples, c.format.rate, 12000), 60.0);
+        }
         if (c.format.rate == 44100) {
-            // Resampled, not shifted: each sample of the file is where it was, nearly unchanged,
-            // up to the very end (a converter that kept its last input back would lose it).
-            int largest = 0;
-            for (std::size_t i = 0; i < native->samples.size(); ++i) {
-                largest = std::max(largest, std::abs(native->samples[i] - sound->samples[2 * i]));
-            }
-            EXPECT_LE(largest, 64);
+            // Resampled, not shifted: each sample of the file is where it was (but for the
+            // resampler's delay of a few samples), its level kept, up to the very end (a converter
+            // that kept its last input back would lose it).
+            const Fit fit = bestFit(native->samples, sound->samples);
+            EXPECT_LE(fit.lag, 12u) << "output samples late";
+            EXPECT_GE(fit.decibels, 15.0) << "the difference from the file, below the file's level";
+            EXPECT_NEAR(level(sound->samples, 0, sound->samples.size()),
+                        level(native->samples, 0, native->samples.size()), 0.5);
+            const std::size_t tail = native->samples.size() / 20;
+            EXPECT_NEAR(level(sound->samples, sound->samples.size() - 2 * tail, sound->samples.size()),
+                        level(native->samples, native->samples.size() - tail, native->samples.size()), 1.0)
+                << "the last twentieth";
         }
     }
 }
@@ -96,10 +167,19 @@ TEST(SoundStream, LoopingStreamGoesOnPastTheEndAndOtherwiseStopsThere) {
             continue;
         }
         ASSERT_EQ(got, played.size());
-        // The third time round is the sound again, sample for sample (it starts and ends quietly,
-        // so the resampler's view across the wrap changes nothing).
-        const auto third = played.begin() + 2 * static_cast<long>(once.size());
-        EXPECT_EQ(std::vector<std::int16_t>(third, played.end()), once);
+        // The third time round is the sound again: the resampler runs on across the wrap, so its
+        // first samples still hold the quiet end of the round before and a sample may round the
+        // other way, but nothing is shifted, lost or added.
+        const std::size_t third = 2 * once.size();
+        int largest = 0;
+        std::size_t unequal = 0;
+        for (std::size_t i = 0; i < once.size(); ++i) {
+            const int d = std::abs(played[third + i] - once[i]);
+            largest = std::max(largest, d);
+            unequal += d != 0;
+        }
+        EXPECT_LE(largest, 8);
+        EXPECT_LE(unequal, once.size() / 500);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "StoreFixture.h"
@@ -91,6 +93,35 @@ TEST_F(Launcher, ASeedRepeatsTheGamesRandomNumbers) {
         return values;
     };
     EXPECT_EQ(draws(), draws());
+}
+
+// A host whose data folder was refused (null, empty) and gave none before: the game still plays,
+// but nothing is written into the working directory ("/" in an app) or anywhere else until a
+// folder comes; then the saved data opens there.
+TEST_F(Launcher, WithoutADataFolderNothingIsSavedUntilOneIsGiven) {
+    const std::filesystem::path working = scratch_ / "working";
+    std::filesystem::create_directories(working);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(working);
+    settings_.paths.writableDirectory.clear();
+    const bool launched = launcher_.launch(*view_, settings_);
+    step();
+    engine::UserDefault& store = engine::UserDefault::instance();
+    store.setIntegerForKey("probe", 1);
+    const bool saved = store.flush();
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(launched);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(store.filePath(), "");
+    EXPECT_NE(store.saveProblem().find("no data folder"), std::string::npos) << store.saveProblem();
+    EXPECT_TRUE(std::filesystem::is_empty(working)) << "something was written into the working directory";
+    EXPECT_EQ(store.getIntegerForKey("probe", 0), 1) << "the value stays for this run";
+
+    GameLauncher::usePaths({.resourceRoot = PIM_SOURCE_DIR "/assets", .writableDirectory = directory_.string()});
+    EXPECT_EQ(store.directory(), directory_.string());
+    store.setIntegerForKey("probe", 2);
+    EXPECT_TRUE(store.flush());
+    EXPECT_TRUE(std::filesystem::exists(directory_ / engine::UserDefault::kFileName));
 }
 
 } // namespace

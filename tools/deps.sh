@@ -1,25 +1,66 @@
 #!/usr/bin/env bash
-# Builds the C libraries the game needs (zlib, libpng, FreeType, pugixml, libmpg123, SDL2's audio)
-# for WebAssembly with emcc, from Debian's source packages of the pinned versions, into
-# build/web-deps/<variant>/prefix. A library already built at its version is kept, so the steps of
-# one run (and later runs on the same tree) build each library once.
-# Usage: tools/web/deps.sh [single|threads]   (default: single, the variant the site ships)
+# Builds the C libraries the game needs for a target that does not have them, from Debian's source
+# packages of the pinned versions, into build/deps/<target>/prefix (static libraries, headers and
+# pkg-config files, for the game's build to find). A library already built at its version is kept,
+# so the steps of one run (and later runs on the same tree) build each library once; the sources are
+# fetched once for every target.
+# Usage:
+#   tools/deps.sh web [single|threads]    WebAssembly with emcc: zlib, libpng, FreeType, pugixml,
+#                                         libmpg123 with libsyn123 and SDL2's audio (default single,
+#                                         what the site ships; target web-single or web-threads)
+#   tools/deps.sh android ABI             arm64-v8a, armeabi-v7a or x86_64 with the NDK in ANDROID_NDK
+#                                         (its CMake toolchain file, ANDROID_PLATFORM android-21, the
+#                                         app's minSdk): libpng, FreeType, pugixml and libmpg123
+#                                         with libsyn123; zlib is the NDK's (target android-ABI)
+#   tools/deps.sh toolchain FILE [NAME]   the same libraries as for Android with any CMake toolchain
+#                                         file, its zlib the toolchain's (target NAME, default the
+#                                         file's name): a cross compiler standing in for the NDK
 set -euo pipefail
 shopt -s inherit_errexit
-root=$(cd "$(dirname "$0")/../.." && pwd)
-variant=${1:-single}
-case "$variant" in
-single) threads=() ;;
-threads) threads=(-pthread) ;;
-*) echo "deps: unknown variant $variant (single or threads)" >&2; exit 2 ;;
+root=$(cd "$(dirname "$0")/.." && pwd)
+kind=${1:-}
+case "$kind" in
+web)
+    variant=${2:-single}
+    case "$variant" in
+    single) threads=() ;;
+    threads) threads=(-pthread) ;;
+    *) echo "deps: unknown web variant $variant (single or threads)" >&2; exit 2 ;;
+    esac
+    target=web-$variant
+    flags="-O2 ${threads[*]}"
+    export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+    configure_cmake=(emcmake cmake)
+    ;;
+android)
+    abi=${2:-}
+    case "$abi" in
+    arm64-v8a | armeabi-v7a | x86_64) ;;
+    *) echo "deps: unknown Android ABI '$abi' (arm64-v8a, armeabi-v7a or x86_64)" >&2; exit 2 ;;
+    esac
+    toolchain=${ANDROID_NDK:?set ANDROID_NDK to the NDK folder}/build/cmake/android.toolchain.cmake
+    [ -f "$toolchain" ] || { echo "deps: no CMake toolchain file at $toolchain" >&2; exit 1; }
+    target=android-$abi
+    flags=""
+    configure_cmake=(cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DANDROID_ABI="$abi"
+        -DANDROID_PLATFORM="${ANDROID_PLATFORM:-android-21}" -DANDROID_STL=c++_static)
+    ;;
+toolchain)
+    toolchain=$(realpath "${2:?name a CMake toolchain file}")
+    [ -f "$toolchain" ] || { echo "deps: no CMake toolchain file at $2" >&2; exit 1; }
+    name=${3:-$(basename "$toolchain" .cmake)}
+    target=$name
+    flags=""
+    configure_cmake=(cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain")
+    ;;
+*) echo "deps: say which target: web [single|threads], android ABI, or toolchain FILE [NAME]" >&2; exit 2 ;;
 esac
 jobs=${PIM_JOBS:-$(nproc)}
-deps=$root/build/web-deps
+deps=$root/build/deps
 src=$deps/src
-work=$deps/$variant/build
-prefix=$deps/$variant/prefix
+work=$deps/$target/build
+prefix=$deps/$target/prefix
 mkdir -p "$src" "$work" "$prefix/lib" "$prefix/include" "$prefix/lib/pkgconfig"
-export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 # Source package versions of bookworm's main archive.
 declare -A version=(
@@ -30,8 +71,6 @@ declare -A version=(
     [mpg123]=1.31.2-1+deb12u1
     [libsdl2]=2.26.5+dfsg-1
 )
-
-flags="-O2 ${threads[*]}"
 
 # A private APT configuration with a deb-src line, so that the system's sources stay as they are.
 apt_dir=$deps/apt
@@ -108,18 +147,24 @@ fetch() {
     echo "$dir"
 }
 
-# Whether $1 is built at its pinned version for this variant.
+# Whether $1 is built at its pinned version for this target.
 built() { [ "$(cat "$prefix/.built-$1" 2>/dev/null)" = "${version[$1]}" ]; }
-mark() { echo "${version[$1]}" >"$prefix/.built-$1"; echo "deps: $1 ${version[$1]} built ($variant)"; }
+mark() { echo "${version[$1]}" >"$prefix/.built-$1"; echo "deps: $1 ${version[$1]} built ($target)"; }
 
 cmake_build() { # source-dir build-dir cmake-args...
     local from=$1 into=$2
     shift 2
     rm -rf "$into"
-    emcmake cmake -S "$from" -B "$into" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-        -DBUILD_SHARED_LIBS=OFF "$@" >"$into.log" 2>&1 || { tail -40 "$into.log"; return 1; }
+    local args=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF)
+    if [ "$kind" = web ]; then
+        args+=(-DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_FIND_ROOT_PATH="$prefix"
+            -DCMAKE_PREFIX_PATH="$prefix")
+    else
+        # Linked into a shared library; the toolchain's own flags and sysroot stay as they are.
+        args+=(-DCMAKE_POSITION_INDEPENDENT_CODE=ON -DCMAKE_INSTALL_LIBDIR=lib)
+    fi
+    "${configure_cmake[@]}" -S "$from" -B "$into" "${args[@]}" "$@" >"$into.log" 2>&1 ||
+        { tail -40 "$into.log"; return 1; }
     cmake --build "$into" -j"$jobs" >>"$into.log" 2>&1 || { tail -40 "$into.log"; return 1; }
     cmake --install "$into" >>"$into.log" 2>&1
 }
@@ -143,10 +188,17 @@ EOF
     mark zlib
 }
 
+# zlib: built here for the web; elsewhere the toolchain's own (the NDK has it), which libpng and
+# FreeType find in its sysroot, and which this prefix's zlib.pc names for the game's build.
+zlib_args=()
+if [ "$kind" = web ]; then
+    zlib_args=(-DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include")
+fi
+
 build_png() {
     dir=$(fetch libpng1.6)
     cmake_build "$dir" "$work/libpng" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
-        -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+        -DPNG_EXECUTABLES=OFF "${zlib_args[@]}"
     mark libpng1.6
 }
 
@@ -154,7 +206,7 @@ build_png() {
 build_freetype() {
     dir=$(fetch freetype)
     cmake_build "$dir" "$work/freetype" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
-        -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+        -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON "${zlib_args[@]}"
     mark freetype
 }
 
@@ -164,17 +216,24 @@ build_pugixml() {
     mark pugixml
 }
 
+# For the web with its configure script (no assembly: generic floating point); elsewhere with the
+# CMake build it carries (ports/cmake), which picks the target processor's optimised synthesis.
+# Either way libsyn123 comes with it (the game's resampler), and no output modules.
 build_mpg123() {
     dir=$(fetch mpg123)
-    rm -rf "$work/mpg123" && mkdir -p "$work/mpg123"
-    (
-        cd "$work/mpg123"
-        emconfigure "$dir/configure" --host=wasm32 --prefix="$prefix" --with-cpu=generic_fpu \
-            --enable-modules=no --disable-shared --enable-static --disable-components --enable-libmpg123 \
-            CFLAGS="$flags" >../mpg123.log 2>&1 || { tail -40 ../mpg123.log; exit 1; }
-        emmake make -j"$jobs" >>../mpg123.log 2>&1 || { tail -40 ../mpg123.log; exit 1; }
-        emmake make install >>../mpg123.log 2>&1
-    )
+    if [ "$kind" = web ]; then
+        rm -rf "$work/mpg123" && mkdir -p "$work/mpg123"
+        (
+            cd "$work/mpg123"
+            emconfigure "$dir/configure" --host=wasm32 --prefix="$prefix" --with-cpu=generic_fpu \
+                --enable-modules=no --disable-shared --enable-static --disable-components --enable-libmpg123 \
+                CFLAGS="$flags" >../mpg123.log 2>&1 || { tail -40 ../mpg123.log; exit 1; }
+            emmake make -j"$jobs" >>../mpg123.log 2>&1 || { tail -40 ../mpg123.log; exit 1; }
+            emmake make install >>../mpg123.log 2>&1
+        )
+    else
+        cmake_build "$dir/ports/cmake" "$work/mpg123" -DBUILD_PROGRAMS=OFF -DBUILD_LIBOUT123=OFF
+    fi
     mark mpg123
 }
 
@@ -190,10 +249,16 @@ build_sdl2() {
     mark libsdl2
 }
 
+# The libraries of this target: the web builds zlib and SDL2's audio (its sound output) as well.
+if [ "$kind" = web ]; then
+    packages=(zlib libpng1.6 freetype pugixml mpg123 libsdl2)
+else
+    packages=(libpng1.6 freetype pugixml mpg123)
+fi
 # The sources first, one after another (they share one APT configuration); then the libraries in
-# four chains side by side, as the configure steps of SDL and libmpg123 are long and run alone.
+# chains side by side, as the configure steps of SDL and libmpg123 are long and run alone.
 declare -A names=([zlib]=zlib [libpng1.6]=png [freetype]=freetype [pugixml]=pugixml [mpg123]=mpg123 [libsdl2]=sdl2)
-for package in "${!version[@]}"; do
+for package in "${packages[@]}"; do
     if ! built "$package"; then
         fetch "$package" >/dev/null
     fi
@@ -207,10 +272,14 @@ chain() {
     done
 }
 pids=()
-chain zlib libpng1.6 freetype & pids+=($!)
+if [ "$kind" = web ]; then
+    chain zlib libpng1.6 freetype & pids+=($!)
+    chain libsdl2 & pids+=($!)
+else
+    chain libpng1.6 freetype & pids+=($!)
+fi
 chain pugixml & pids+=($!)
 chain mpg123 & pids+=($!)
-chain libsdl2 & pids+=($!)
 failed=0
 for pid in "${pids[@]}"; do
     wait "$pid" || failed=1
@@ -220,15 +289,21 @@ if ((failed)); then
     exit 1
 fi
 
-# GLES2 and EGL come with the toolchain (WebGL); these files let the engine ask pkg-config for them
-# as on the desktop.
-for gl in glesv2 egl; do
-    cat >"$prefix/lib/pkgconfig/$gl.pc" <<EOF
-Name: $gl
-Description: $gl of the Emscripten toolchain (WebGL)
+# The libraries that come with the toolchain get pkg-config files here, so that the game's build
+# asks pkg-config for them as on the desktop: GLES2 and EGL on the web (WebGL), zlib elsewhere.
+system_pc() { # name description libs
+    cat >"$prefix/lib/pkgconfig/$1.pc" <<EOF
+Name: $1
+Description: $2
 Version: 1.0
-Libs:
+Libs: $3
 Cflags:
 EOF
-done
-echo "deps: libraries for the web ($variant) are in $prefix"
+}
+if [ "$kind" = web ]; then
+    system_pc glesv2 "glesv2 of the Emscripten toolchain (WebGL)" ""
+    system_pc egl "egl of the Emscripten toolchain (WebGL)" ""
+else
+    system_pc zlib "zlib of the toolchain" "-lz"
+fi
+echo "deps: libraries for $target are in $prefix"
