@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@ struct ChildOutput {
     std::map<std::string, std::vector<double>> values;
     long long started = 0;
     long long reaped = 0;
+    double cpuSeconds = 0; ///< the child's user and system time, all its threads
 };
 
 /// Runs `argv` with its standard error going nowhere and reads what it prints; the benchmark stops
@@ -60,8 +62,11 @@ inline ChildOutput runChildProcess(std::vector<std::string> argv) {
     }
     close(fds[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     run.reaped = now();
+    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s %s failed (status %d)\n", argv[0].c_str(), argv.size() > 2 ? argv[2].c_str() : "",

@@ -32,10 +32,8 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "PlayerChild.h"
 #include "app/GameApplication.h"
-#include "desktop/DesktopHostBridge.h"
-#include "desktop/Player.h"
-#include "desktop/PlayerOptions.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
 #include "engine/scene/Scene.h"
@@ -192,20 +190,14 @@ int runChild(Probe kind, const std::string& folder) {
     std::string script = folder + "/script.input";
     std::ofstream(script) << lastFrame << " quit\n";
     std::string data = folder + "/data", assets = std::string(PIM_SOURCE_DIR) + "/assets";
-    std::vector<std::string_view> args = {"--headless", "--data-dir", data,  "--input",
-                                          script,       "--assets",   assets};
-    pim::ParsedOptions parsed = pim::parsePlayerOptions(args);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "%s\n", parsed.error.c_str());
-        return 1;
-    }
-    static DesktopHostBridge bridge;
-    setDesktopHostBridge(&bridge);
-    LaunchSettings settings = pim::launchSettingsFor(parsed.options);
+    PlayerChild parsed = preparePlayerChild({"--headless", "--data-dir", data, "--input", script, "--assets", assets});
+    LaunchSettings& settings = parsed.settings;
     settings.firstRun = [] { return std::make_unique<ProbedGame>(); };
     settings.firstRunShowsTitle = true; // the title's atlas is decoded ahead as `pim` does
     pim::Player player(parsed.options);
-    pim::endProcess(player.run(settings, pim::Player::Ending::ProcessEnds)); // as `pim` ends
+    int status = player.run(settings, pim::Player::Ending::ProcessEnds); // as `pim` ends
+    std::printf("run-ended %lld\n", now());
+    pim::endProcess(status);
 }
 
 // --- The parent: runs the children in turn and prints the figures --------------------------------
@@ -233,6 +225,7 @@ double median(std::vector<double> values) {
 
 struct Figures {
     std::vector<double> startup, exit, titleRss, titleHeap;
+    std::vector<double> exitOwn, exitProcess; ///< the game's own shutdown, then the process's end
 };
 
 void printRatio(const char* what, double game, double reference, const char* unit, const char* goal) {
@@ -243,6 +236,14 @@ void printRatio(const char* what, double game, double reference, const char* uni
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0 && std::strcmp(argv[2], "memory") == 0) {
+        // The least any process holding this much memory takes to end: it touches it all, then ends.
+        std::size_t bytes = static_cast<std::size_t>(std::atof(argv[3]) * 1048576);
+        std::vector<char> memory(bytes, 1);
+        std::printf("frame-done %lld\n", now() + (memory[bytes / 2] - 1));
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
         std::string_view kind = argv[2];
         return runChild(kind == "first-frame" ? Probe::FirstFrame
@@ -278,8 +279,12 @@ int main(int argc, char** argv) {
         floor.exit.push_back((r.reaped - r.first("frame-done")) / 1e6);
         g = game("exit");
         ours.exit.push_back((g.reaped - g.first("frame-done")) / 1e6);
+        ours.exitOwn.push_back((g.first("run-ended") - g.first("frame-done")) / 1e6);
+        ours.exitProcess.push_back((g.reaped - g.first("run-ended")) / 1e6);
         ours.titleRss.push_back(g.first("title-peak-rss-kb") / 1024);
         ours.titleHeap.push_back(g.first("title-heap-bytes") / 1048576);
+        ChildRun m = spawn({self, "--child", "memory", std::to_string(ours.titleRss.back())});
+        floor.exitProcess.push_back((m.reaped - m.first("frame-done")) / 1e6);
     }
     ChildRun room = game("room");
     std::filesystem::remove_all(root);
@@ -289,6 +294,11 @@ int main(int argc, char** argv) {
                "goal at most 1.2");
     printRatio("exit after the last frame", median(ours.exit), median(floor.exit), "ms",
                "goal at most 15 ms");
+    // The game's shutdown ends the scene, frees it, stops the sound and closes the saved data; then
+    // the process ends (the kernel takes the threads, the GL driver's memory and the rest).
+    std::printf("%-34s the game's shutdown %.1f ms, then the process's end %.1f ms (a process that only "
+                "touched as much memory as the game's peak ends in %.1f ms)\n",
+                "exit, of which", median(ours.exitOwn), median(ours.exitProcess), median(floor.exitProcess));
     printRatio("peak RSS on the title", median(ours.titleRss), median(floor.titleRss), "MB",
                "goal at most 1.1");
     printRatio("heap in use on the title", median(ours.titleHeap), median(floor.titleHeap), "MB", "");

@@ -20,10 +20,8 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "PlayerChild.h"
 #include "app/GameApplication.h"
-#include "desktop/DesktopHostBridge.h"
-#include "desktop/Player.h"
-#include "desktop/PlayerOptions.h"
 #include "desktop/RoomSandboxApplication.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
@@ -142,18 +140,8 @@ int runChild(const std::string& replay, const std::string& device, std::optional
         engine::RenderOptions::current() = engine::RenderOptions::none();
     }
     std::string assets = std::string(PIM_SOURCE_DIR) + "/assets";
-    std::vector<std::string_view> args = {"--headless", "--replay", replay, "--assets", assets, "--device", device};
-    pim::ParsedOptions parsed = pim::parsePlayerOptions(args);
-    if (parsed.error.empty()) {
-        parsed.error = pim::resolveReplayOptions(parsed.options);
-    }
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "%s\n", parsed.error.c_str());
-        return 1;
-    }
-    static DesktopHostBridge bridge;
-    setDesktopHostBridge(&bridge);
-    LaunchSettings settings = pim::launchSettingsFor(parsed.options);
+    PlayerChild parsed = preparePlayerChild({"--headless", "--replay", replay, "--assets", assets, "--device", device});
+    LaunchSettings& settings = parsed.settings;
     if (room) {
         settings.firstRun = [id = *room] { return std::make_unique<Probed<pim::RoomSandboxApplication>>(id); };
     } else {

@@ -51,7 +51,7 @@ pim_game_layer(pim_kit FOLDERS kit
 # The room: its building, its play, the guards, the cameras and the agent.
 pim_game_layer(pim_stage FOLDERS stage
     SOURCES stage/EnemyCamObject.cpp stage/EnemyObject.cpp stage/PlayerSprite.cpp stage/StageLayer.cpp
-            stage/StageLayerCapture.cpp stage/StageLayerPlay.cpp
+            stage/StageLayerCapture.cpp stage/StageLayerPlay.cpp stage/StageLayerView.cpp
     LINKS pim_kit pim_stage_definition)
 # The run: the game scene, the tower of rooms, touch input and the start sprite.
 pim_game_layer(pim_play FOLDERS play

@@ -259,6 +259,12 @@ bool Player::openView() {
     window.frameHeight = device.heightPixels();
     window.windowWidth = device.widthPixels();
     window.windowHeight = device.heightPixels();
+    // Pictures of the run are the emulated screen's own pixels, as a headless run takes them.
+    const auto& events = script_.events();
+    window.keepScreenPixels = !options_.screenshot.empty() || !options_.shots.empty() ||
+                              std::any_of(events.begin(), events.end(), [](const engine::ScriptEvent& event) {
+                                  return event.kind == engine::ScriptEvent::Kind::Shot;
+                              });
     std::unique_ptr<engine::SdlWindowView> opened = engine::SdlWindowView::open(window);
     if (!opened) {
         std::fprintf(stderr, "pim: no window could be opened (try --headless)\n");

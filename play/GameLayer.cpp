@@ -113,6 +113,20 @@ void GameLayer::stackStage(StageLayer* room) {
     engine::log(engine::LogPriority::Info, kLogTag, "room %d stands on the tower", room->getStageId());
 }
 
+// The first room's view is chosen once the tower stands in its run screen, whose labels it keeps
+// the door clear of.
+void GameLayer::onEnter() {
+    Layer::onEnter();
+    if (firstViewPlaced || stageLayers->count() != 1) {
+        return;
+    }
+    firstViewPlaced = true;
+    auto* room = stageLayers->objectAtIndexAs<StageLayer>(0);
+    if (!room->getIsStarted()) {
+        room->setPositionY(CommonFunction::getAdHeight() + room->placeStartView());
+    }
+}
+
 void GameLayer::endWithoutRoom(int id) {
     engine::log(engine::LogPriority::Error, kLogTag, "room %d cannot be built; the run ends as lost", id);
     engine::NotificationCenter::instance().postNotification(kRoomNotBuiltNotification,
@@ -203,7 +217,10 @@ void GameLayer::standByNextStage() {
     if (RunScreen* screen = RunScreen::of(this)) {
         screen->updateScore2(static_cast<float>(currentStageId));
     }
-    const float by = CommonFunction::getAdHeight() - window().height;
+    // The tower comes down until the new room stands where the first room of a run stands, above
+    // the banner strip (lower where its door would be under the labels at the top), whatever was
+    // left of the old room above the window.
+    const float by = CommonFunction::getAdHeight() + next->placeStartView() - next->getPositionY();
     for (std::size_t i = 0; i < stageLayers->count(); ++i) {
         auto* room = stageLayers->objectAtIndexAs<StageLayer>(i);
         room->runAction(engine::Sequence::create({

@@ -45,6 +45,7 @@ public:
     void switchAccelerometer(bool on);
     void onAccelerometer(const engine::Acceleration* acceleration) override;
     void update(float dt) override;
+    void onEnter() override;
     /// Builds room `id` and stacks it on top of the tower; false (the run ends as lost) when the
     /// room cannot be built.
     bool createStage(int id);
@@ -88,6 +89,7 @@ private:
     int currentStageId = 1;
     float elapsedTime = 0;
     bool isGameRunning = false;
+    bool firstViewPlaced = false;
 };
 
 } // namespace game

@@ -130,10 +130,9 @@ bool HelloWorld::initRun(_GameMode mode, const std::function<GameLayer*()>& make
 void HelloWorld::buildBackdrop() {
     constexpr const char* kSheet = "tower_gameimage.plist";
     constexpr const char* kFrame = "main_back_tower.png";
-    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
-    if (!frames.spriteFrameByName(kFrame)) {
-        frames.addSpriteFramesWithFile(kSheet);
-    }
+    // A sheet already in the cache is not read again; asking for the frame first would log it
+    // missing on the first run screen of every launch.
+    engine::SpriteFrameCache::instance().addSpriteFramesWithFile(kSheet);
     engine::Sprite* wall = engine::Sprite::createWithSpriteFrameName(kFrame);
     if (!wall) {
         return;

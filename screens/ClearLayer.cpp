@@ -171,11 +171,14 @@ bool ClearLayer::initWithResult(_GameMode mode, float seconds, bool clearedRun) 
                  30, kMoreAppsIconMenuTag);
         engine::MenuItemSprite* moreApps =
             createButton("ending_btn_moreapps.png", s, [this](engine::Ref*) { moreAppsTouched(); });
+        engine::Point moreAppsAt(cx, detail.getMinY() + boundingSize(moreApps).height / 2 + 5 * a);
         if (moreApps) {
             moreApps->setTag(kMoreAppsItemTag);
+            if (cleared && isApplePlatform()) { // a lost run hides the panels
+                moreAppsAt.y = fitBetweenFrameAndBestTimes(moreApps, detail);
+            }
         }
-        addChild(createMenuAt(moreApps, {cx, detail.getMinY() + boundingSize(moreApps).height / 2 + 5 * a}),
-                 27, kMoreAppsMenuTag);
+        addChild(createMenuAt(moreApps, moreAppsAt), 27, kMoreAppsMenuTag);
         addPulsingBadge(this, kMoreAppsMenuTag, kMoreAppsItemTag, "ending_badge.png",
                         CommonFunction::getScaleRate(), 28, kBadgeTag);
     }
@@ -242,7 +245,11 @@ void ClearLayer::placeNewRecordMark(const engine::Rect& detail) {
     mark->setScale(0.8f * scaleRate);
     engine::Size size = mark->boundingBox().size;
     engine::Node* block = getChildByTag(kScoreBlockTag);
-    if (isPortrait || block == nullptr) {
+    if (isPortrait && isApplePlatform()) {
+        // Inside the panel the mark would sit on the frame and touch the printed "YOUR TIME" below
+        // it: on iPhone and iPad it rides the panel's top edge, a tag pinned to the frame.
+        mark->setPosition(detail.getMaxX() - size.width - 15 * a, detail.getMaxY());
+    } else if (isPortrait || block == nullptr) {
         mark->setPosition(detail.getMaxX() - size.width - 15 * a, detail.getMaxY() - size.height / 2 - 5 * a);
     } else {
         // Landscape has no detail panel: the mark stands just right of the run's time.
@@ -251,6 +258,21 @@ void ClearLayer::placeNewRecordMark(const engine::Rect& detail) {
     }
     mark->setVisible(false);
     addChild(mark, 24, kNewRecordTag);
+}
+
+// The more-apps button of portrait on iPhone and iPad: in the middle of the space between the detail
+// panel's frame and the best-times panel (which stands 40a above the panel's bottom), made smaller
+// where that space would not leave 3a clear of both. Returns the height of its centre.
+float ClearLayer::fitBetweenFrameAndBestTimes(engine::Node* button, const engine::Rect& detail) const {
+    float a = adjustRate;
+    float bottom = detail.getMinY() + kDetailFrameShare * detail.size.width;
+    float top = detail.getMinY() + 40 * a;
+    float fits = top - bottom - 2 * 3 * a;
+    float height = boundingSize(button).height;
+    if (height > fits && height > 0) {
+        button->setScale(button->getScale() * fits / height);
+    }
+    return (bottom + top) / 2;
 }
 
 void ClearLayer::buildRows(const engine::Rect& panel) {

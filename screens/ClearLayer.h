@@ -39,6 +39,9 @@ public:
     static constexpr int kGameOverTag = 31;
     static constexpr int kParticleTag = 32;
     static constexpr int kParticleZ = 2;
+    /// The detail panel's frame (its dark rim and light border), as a share of the panel's width:
+    /// 11 of the art's 580 pixels on every side.
+    static constexpr float kDetailFrameShare = 11.0f / 580;
 
     /// A new scene holding a new result layer (z-order 1, tag 1), autoreleased.
     static engine::Scene* sceneWithResult(_GameMode mode, float seconds, bool cleared);
@@ -102,6 +105,7 @@ private:
     engine::Node* addTimeBlock(const char* digits, const TimeBlockStyle& style, engine::Point corner,
                                int zOrder, int tag, engine::RefPtr<engine::Label>& digitsLabel,
                                engine::RefPtr<engine::Label>& unitLabel);
+    float fitBetweenFrameAndBestTimes(engine::Node* button, const engine::Rect& detail) const;
     void buildRows(const engine::Rect& panel);
     void buildBottomMenu(const engine::Rect& detail, const engine::Rect& panel);
     void placeNewRecordMark(const engine::Rect& detail);

@@ -69,6 +69,10 @@ public:
     engine::Array* getEnemies() const { return enemies; }
     engine::Array* getCameras() const { return cameras; }
 
+    /// Where the tower should stand the room at its start, as an offset from the banner strip's top
+    /// (0: there); it also sets where the view rests once the room runs. The room must stand in the
+    /// tower.
+    float placeStartView();
     /// Play begins: the per-frame update runs from the next frame on.
     void stageStart();
     void update(float dt) override;
@@ -98,6 +102,8 @@ private:
     void limitByGates(engine::Point position, engine::Point& step);
     void limitByBoxes(engine::Point position, engine::Point& step);
     void detect();
+    /// Scrolls the tower so that the view follows the agent stepping to height `nextY`.
+    void followAgent(float nextY, float dt);
     void addAlarmFlash(bool lasting);
 
     engine::Array* boxes = nullptr;
@@ -110,6 +116,10 @@ private:
     bool isCleared = false;
     bool started = false;
     engine::Point startPosition;
+    /// How far below the banner strip's top the view rests on the room before it follows the agent,
+    /// and where that rest goes once the room runs.
+    float restOffset = 0;
+    float panOffset = 0;
 };
 
 } // namespace game

@@ -74,17 +74,7 @@ void StageLayer::update(float dt) {
     }
 
     const engine::Point next = position + step;
-    const engine::Size window = engine::Director::instance().getWinSize();
-    const float adHeight = CommonFunction::getAdHeight();
-    const float centre = (window.height - adHeight) / 2;
-    // At the top the room scrolls on until its top stands clear of what covers the window's top.
-    StageHost* tower = host();
-    const float top = tower ? tower->getTopInset() : 0;
-    if (centre < next.y && next.y < getContentSize().height - window.height + centre + adHeight + top) {
-        if (tower) {
-            tower->scrollStage(adHeight - next.y + centre);
-        }
-    }
+    followAgent(next.y, dt);
     if (!isFound) {
         agent->setPosition(next);
     }

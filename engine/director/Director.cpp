@@ -229,12 +229,16 @@ void Director::drawFrame(float dt) {
         FrameSetup setup;
         setup.windowPoints = getWinSize();
         setup.contentScale = contentScale_;
-        setup.keepsLastFrame = view_ != nullptr && view_->keepsLastFrame();
+        if (view_ != nullptr) {
+            GLView::FrameTarget target = view_->beginFrame();
+            setup.keepsLastFrame = target.keepsLastFrame;
+            setup.viewport = target.viewport;
+        }
         renderer_->beginFrame(setup);
         running_->visit(*renderer_, AffineTransform::identity(), 255);
         renderer_->endFrame();
-        if (view_ != nullptr && renderer_->lastFrameDrawn()) {
-            view_->swapBuffers();
+        if (view_ != nullptr) {
+            view_->endFrame(renderer_->lastFrameDrawn(), renderer_->lastFrameChange());
         }
     }
     AutoreleasePool::instance().drain();

@@ -4,6 +4,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -26,6 +27,22 @@ public:
     /// an unchanged frame can be left out). False by default: a host that presents every frame
     /// needs every frame drawn.
     virtual bool keepsLastFrame() const { return false; }
+
+    /// How the next frame is to be drawn.
+    struct FrameTarget {
+        bool keepsLastFrame = false; ///< the target still holds the last frame drawn
+        PixelRect viewport;          ///< where the frame goes (empty: the whole frame size)
+    };
+    /// Readies the view for drawing a frame (its target bound, the context current).
+    virtual FrameTarget beginFrame() { return {keepsLastFrame(), {}}; }
+    /// Ends a frame: `drawn` false when the renderer left it out as the same as the last one, and
+    /// `change` how it differed from that one. Shows a drawn frame by default.
+    virtual void endFrame(bool drawn, FrameChange change) {
+        (void)change;
+        if (drawn) {
+            swapBuffers();
+        }
+    }
     /// The pixels of the frame drawn last, rows from the top down (blank when there is no context).
     virtual Image readPixels() const = 0;
     /// Writes the frame drawn last as an RGB PNG; false (logged) on failure.

@@ -8,11 +8,11 @@
 
 namespace engine {
 
-Image readFramebufferPixels(int width, int height) {
+Image readFramebufferPixels(int width, int height, int x, int y) {
     Image image = Image::blank(width, height);
     image.premultipliedAlpha = true;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     // GL rows run from the bottom up; images run from the top down.
     std::size_t row = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> swap(row);

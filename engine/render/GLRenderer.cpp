@@ -172,6 +172,7 @@ bool GLRenderer::ensureReady() {
 
 void GLRenderer::beginFrame(const FrameSetup& setup) {
     setup_ = setup;
+    setup_.keepsLastFrame = setup.keepsLastFrame && RenderOptions::current().leaveOutUnchangedFrames;
     quads_.clear();
     runs_.clear();
     stats_ = {};
@@ -181,13 +182,11 @@ void GLRenderer::beginFrame(const FrameSetup& setup) {
 
 void GLRenderer::clearTarget() {
     // Cleared only once the frame is known to be drawn: a frame left out keeps the last one.
-    auto pixels = [&](float points) {
-        return static_cast<GLsizei>(std::lround(points * setup_.contentScale));
-    };
-    glViewport(0, 0, pixels(setup_.windowPoints.width), pixels(setup_.windowPoints.height));
+    PixelRect viewport = viewportPixels();
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glClearColor(setup_.clearRed, setup_.clearGreen, setup_.clearBlue, setup_.clearAlpha);
     GLStateCache::instance().writeAlpha(true);
-    if (partial_) {
+    if (scissored_) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(scissor_[0], scissor_[1], scissor_[2], scissor_[3]);
     }
@@ -228,21 +227,22 @@ bool GLRenderer::overClearColour(const Quad* quads, std::size_t count) const {
     return true;
 }
 
-bool GLRenderer::findChangedArea(std::uint64_t uploads, QuadBounds& changed) const {
+FrameChange GLRenderer::findChangedArea(std::uint64_t uploads, QuadBounds& changed) const {
     auto sameSetup = [](const FrameSetup& a, const FrameSetup& b) {
         return a.windowPoints == b.windowPoints && a.contentScale == b.contentScale && a.clearRed == b.clearRed &&
-               a.clearGreen == b.clearGreen && a.clearBlue == b.clearBlue && a.clearAlpha == b.clearAlpha;
+               a.clearGreen == b.clearGreen && a.clearBlue == b.clearBlue && a.clearAlpha == b.clearAlpha &&
+               a.viewport == b.viewport;
     };
     auto sameRun = [](const Run& a, const DrawnRun& b) {
         return a.texture.get() == b.texture && a.blend == b.blend && a.first == b.first && a.count == b.count;
     };
     // Anything but moved, recoloured or re-cut quads of the same runs, or new pixels in a
     // texture, may change any pixel.
-    if (!setup_.keepsLastFrame || !haveDrawn_ || uploads != uploadsAtFrameEnd_ || !sameSetup(setup_, drawnSetup_) ||
+    changed = wholeTarget();
+    if (!haveDrawn_ || uploads != uploadsAtFrameEnd_ || !sameSetup(setup_, drawnSetup_) ||
         quads_.size() != drawnQuads_.size() || runs_.size() != drawnRuns_.size() ||
         !std::equal(runs_.begin(), runs_.end(), drawnRuns_.begin(), sameRun)) {
-        changed = wholeTarget();
-        return true;
+        return FrameChange::Large;
     }
     bool any = false;
     for (std::size_t i = 0; i < quads_.size(); ++i) {
@@ -259,17 +259,38 @@ bool GLRenderer::findChangedArea(std::uint64_t uploads, QuadBounds& changed) con
             changed.bottom = std::min(changed.bottom, b.bottom), changed.top = std::max(changed.top, b.top);
         }
     }
-    return any;
+    std::array<int, 4> part{};
+    return !any ? FrameChange::None : partOf(changed, part) ? FrameChange::Small : FrameChange::Large;
 }
 
 QuadBounds GLRenderer::wholeTarget() const {
     return {0, 0, setup_.windowPoints.width, setup_.windowPoints.height};
 }
 
+PixelRect GLRenderer::viewportPixels() const {
+    if (setup_.viewport.width > 0 && setup_.viewport.height > 0) {
+        return setup_.viewport;
+    }
+    auto pixels = [&](float points) { return static_cast<int>(std::lround(points * setup_.contentScale)); };
+    return {0, 0, pixels(setup_.windowPoints.width), pixels(setup_.windowPoints.height)};
+}
+
+float GLRenderer::scaleX() const {
+    bool placed = setup_.viewport.width > 0 && setup_.windowPoints.width > 0;
+    return placed ? static_cast<float>(setup_.viewport.width) / setup_.windowPoints.width : setup_.contentScale;
+}
+
+float GLRenderer::scaleY() const {
+    bool placed = setup_.viewport.height > 0 && setup_.windowPoints.height > 0;
+    return placed ? static_cast<float>(setup_.viewport.height) / setup_.windowPoints.height : setup_.contentScale;
+}
+
 void GLRenderer::endFrame() {
     std::uint64_t uploads = Texture2D::uploadsSoFar();
     QuadBounds changed;
-    lastDrawn_ = findChangedArea(uploads, changed);
+    lastChange_ = findChangedArea(uploads, changed);
+    // A target that does not keep the last frame gets every one, whole.
+    lastDrawn_ = lastChange_ != FrameChange::None || !setup_.keepsLastFrame;
     if (lastDrawn_) {
         drawnSetup_ = setup_;
         drawnQuads_ = quads_;
@@ -278,7 +299,7 @@ void GLRenderer::endFrame() {
             drawnRuns_.push_back({run.texture.get(), run.blend, run.first, run.count});
         }
         haveDrawn_ = true;
-        drawOnly(changed);
+        drawOnly(setup_.keepsLastFrame ? changed : wholeTarget());
         flush();
     } else {
         quads_.clear();
@@ -290,23 +311,35 @@ void GLRenderer::endFrame() {
     stats_ = {};
 }
 
+bool GLRenderer::partOf(const QuadBounds& changed, std::array<int, 4>& part) const {
+    // The part to draw again in whole pixels, with one more round it for filtering; past half the
+    // frame, the whole is drawn.
+    PixelRect viewport = viewportPixels();
+    float sx = scaleX(), sy = scaleY();
+    int left = std::max(viewport.x, viewport.x + static_cast<int>(std::floor(changed.left * sx)) - 1);
+    int bottom = std::max(viewport.y, viewport.y + static_cast<int>(std::floor(changed.bottom * sy)) - 1);
+    int right = std::min(viewport.x + viewport.width, viewport.x + static_cast<int>(std::ceil(changed.right * sx)) + 1);
+    int top = std::min(viewport.y + viewport.height, viewport.y + static_cast<int>(std::ceil(changed.top * sy)) + 1);
+    part = {left, bottom, right - left, top - bottom};
+    return right > left && top > bottom &&
+           static_cast<double>(right - left) * (top - bottom) <
+               0.5 * static_cast<double>(viewport.width) * viewport.height;
+}
+
 void GLRenderer::drawOnly(const QuadBounds& changed) {
-    // The part to draw again in whole pixels, with one more round it for filtering; the rest of
-    // the target keeps the last frame. Past half the target, the whole is drawn.
-    float scale = setup_.contentScale;
-    int width = static_cast<int>(std::lround(setup_.windowPoints.width * scale));
-    int height = static_cast<int>(std::lround(setup_.windowPoints.height * scale));
-    int left = std::max(0, static_cast<int>(std::floor(changed.left * scale)) - 1);
-    int bottom = std::max(0, static_cast<int>(std::floor(changed.bottom * scale)) - 1);
-    int right = std::min(width, static_cast<int>(std::ceil(changed.right * scale)) + 1);
-    int top = std::min(height, static_cast<int>(std::ceil(changed.top * scale)) + 1);
-    partial_ = right > left && top > bottom &&
-               static_cast<double>(right - left) * (top - bottom) < 0.5 * static_cast<double>(width) * height;
+    // The rest of the target keeps the last frame.
+    PixelRect viewport = viewportPixels();
+    partial_ = partOf(changed, scissor_);
     drawArea_ = wholeTarget();
     if (partial_) {
-        scissor_ = {left, bottom, right - left, top - bottom};
-        drawArea_ = {left / scale, bottom / scale, right / scale, top / scale};
+        float sx = scaleX(), sy = scaleY();
+        drawArea_ = {(scissor_[0] - viewport.x) / sx, (scissor_[1] - viewport.y) / sy,
+                     (scissor_[0] + scissor_[2] - viewport.x) / sx, (scissor_[1] + scissor_[3] - viewport.y) / sy};
+    } else {
+        // A frame placed in part of the target leaves the rest as the view has it.
+        scissor_ = {viewport.x, viewport.y, viewport.width, viewport.height};
     }
+    scissored_ = partial_ || setup_.viewport.width > 0;
 }
 
 void GLRenderer::use(Program& program) {
@@ -369,7 +402,7 @@ void GLRenderer::dropCoveredQuads() {
 }
 
 void GLRenderer::countFragments() {
-    float pixelsPerPoint = setup_.contentScale * setup_.contentScale;
+    float pixelsPerPoint = scaleX() * scaleY();
     for (const Run& run : runs_) {
         double area = 0;
         for (std::size_t i = run.first; i < run.first + run.count; ++i) {
@@ -397,7 +430,7 @@ void GLRenderer::flush() {
     }
     clearTarget();
     if (quads_.empty()) {
-        if (partial_) {
+        if (scissored_) {
             glDisable(GL_SCISSOR_TEST);
         }
         runs_.clear();
@@ -413,7 +446,7 @@ void GLRenderer::flush() {
         drawRun(run);
     }
     GLStateCache::instance().writeAlpha(true); // what the view does with the frame writes all four channels
-    if (partial_) {
+    if (scissored_) {
         glDisable(GL_SCISSOR_TEST);
     }
     quads_.clear();

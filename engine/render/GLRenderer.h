@@ -46,6 +46,7 @@ public:
     /// Counts of the last finished frame (all 0 for one not drawn).
     const RenderStats& lastFrameStats() const { return lastStats_; }
     bool lastFrameDrawn() const override { return lastDrawn_; }
+    FrameChange lastFrameChange() const override { return lastChange_; }
 
     void dropGLObjects() override;
     void restoreGLObjects() override;
@@ -67,10 +68,18 @@ private:
     /// Drops the quads wholly covered by a later opaque quad, joining the runs that then meet.
     void dropCoveredQuads();
     void countFragments();
-    /// Where the queued frame differs from the last one drawn, into a target that still holds
-    /// that one; false when it draws exactly the same, with the same textures' pixels.
-    bool findChangedArea(std::uint64_t uploads, QuadBounds& changed) const;
+    /// How the queued frame differs from the last one drawn, and where (in points); None when it
+    /// draws exactly the same, with the same textures' pixels.
+    FrameChange findChangedArea(std::uint64_t uploads, QuadBounds& changed) const;
     QuadBounds wholeTarget() const;
+    /// The pixels the window's points go to.
+    PixelRect viewportPixels() const;
+    /// Pixels per point along x and y.
+    float scaleX() const;
+    float scaleY() const;
+    /// The pixels round `changed` (one more on each side, for filtering), when they are under half
+    /// the frame's; false when they are not.
+    bool partOf(const QuadBounds& changed, std::array<int, 4>& part) const;
     /// Draws the frame only where it changed, when that is under half the target.
     void drawOnly(const QuadBounds& changed);
     /// Whether nothing queued lies under these quads, so they are drawn over the clear colour.
@@ -85,6 +94,7 @@ private:
     RenderStats stats_;
     RenderStats lastStats_;
     bool lastDrawn_ = true;
+    FrameChange lastChange_ = FrameChange::Large;
     /// What the last drawn frame drew; empty after a context loss.
     FrameSetup drawnSetup_;
     std::vector<Quad> drawnQuads_;
@@ -98,7 +108,8 @@ private:
     };
     std::vector<DrawnRun> drawnRuns_;
     bool haveDrawn_ = false;
-    bool partial_ = false;      ///< this frame is drawn only within the scissor
+    bool partial_ = false;      ///< this frame is drawn only where it changed
+    bool scissored_ = false;    ///< this frame is drawn only within the scissor (a part, or the viewport)
     std::array<int, 4> scissor_{}; ///< x, y, width, height in pixels
     QuadBounds drawArea_;       ///< where this frame is drawn, in points
 

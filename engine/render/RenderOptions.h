@@ -13,11 +13,17 @@ struct RenderOptions {
     /// Labels whose text has changed draw from glyphs rendered once into an atlas, not from a
     /// texture of their whole text made and sent to GL again at every change.
     bool labelsFromGlyphAtlas = true;
+    /// Where the target keeps its last frame, a frame that changed nothing is not drawn, and one
+    /// that changed a little is drawn only round what changed.
+    bool leaveOutUnchangedFrames = true;
+    /// A desktop window is drawn into straight (scaled to fit it), rather than into a target of the
+    /// emulated screen's size that is then copied into the window.
+    bool drawStraightToWindow = true;
 
     /// The options in force (the game thread's).
     static RenderOptions& current();
     /// Every saving off.
-    static RenderOptions none() { return {false, false, false}; }
+    static RenderOptions none() { return {false, false, false, false, false}; }
 };
 
 } // namespace engine

@@ -38,6 +38,21 @@ enum class BlendMode : std::uint8_t {
     OpaqueInside,
 };
 
+/// A rectangle of a target's pixels, from its bottom left.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect& other) const {
+        return x == other.x && y == other.y && width == other.width && height == other.height;
+    }
+};
+
+/// How a frame differed from the one before it, whether or not the target still shows that one.
+enum class FrameChange : std::uint8_t {
+    None,  ///< the same quads, textures and setup
+    Small, ///< within a part small enough to be drawn again alone
+    Large, ///< anything more (or there was no frame before)
+};
+
 /// What a frame is drawn into: the window in points and the points-to-pixels factor.
 struct FrameSetup {
     Size windowPoints;
@@ -47,6 +62,10 @@ struct FrameSetup {
     /// The target still shows the last frame drawn, so a frame that would draw exactly the same
     /// need not be drawn (nor shown) again.
     bool keepsLastFrame = false;
+    /// Where in the target the window's points go; empty: from the corner at the content scale. A
+    /// view that scales its frame into a window of another size puts it here, and the frame is
+    /// drawn (and cleared) only there.
+    PixelRect viewport;
 };
 
 /// What nodes draw into. Nodes never touch GL: they hand quads to the renderer, which batches them.
@@ -63,6 +82,8 @@ public:
     /// Whether the last frame was drawn: false when it was the same as the one before and the
     /// target kept that one, so there is nothing new to show.
     virtual bool lastFrameDrawn() const { return true; }
+    /// How the last frame differed from the one before.
+    virtual FrameChange lastFrameChange() const { return FrameChange::Large; }
 };
 
 /// The renderer of this build: GLES 2.0 drawing into the view whose context is current.

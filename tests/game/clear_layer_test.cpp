@@ -7,6 +7,7 @@
 #include "ScreenFixture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
+#include "kit/CommonFunction.h"
 #include "play/HelloWorld.h"
 #include "save/PrivateUserDefault.h"
 #include "screens/ClearLayer.h"
@@ -73,6 +74,51 @@ TEST_F(ResultScreen, TheShowerFallsBehindThePanelsAndNumbers) {
     }
 }
 
+// The detail panel's art prints "YOUR TIME" centred 84 of its 650 pixels below its top, 30 high, and
+// has a frame 11 of its 580 pixels wide. On iPhone and iPad the new-record mark keeps clear of that
+// heading and the more-apps button of the frame and of the best-times panel; Android keeps the
+// layout the screen always had there.
+TEST_F(ResultScreen, InPortraitTheMarkAndTheMoreAppsButtonKeepClearOfThePanelsArt) {
+    struct Case {
+        Device device;
+        bool clear;
+    };
+    const Case cases[] = {
+        {gametest::kAndroidPortrait, false},
+        {{"android-480x800", engine::TargetPlatform::Android, 480, 800, 1}, false},
+        {gametest::kAndroidTall, false},
+        {gametest::kIPhoneRetina, true},
+        {{"iphone-320x480", engine::TargetPlatform::IPhone, 320, 480, 1}, true},
+        {gametest::kIPad, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device.name);
+        PrivateUserDefault::setNormalBestScore(1, 50);
+        resetDirector();
+        ClearLayer* result = open(50, true, c.device);
+        const engine::Rect detail = worldBox(result->getChildByTag(ClearLayer::kTitleOrPanelTag));
+        const engine::Rect mark = worldBox(result->getChildByTag(ClearLayer::kNewRecordTag));
+        engine::Node* moreApps = result->getChildByTag(ClearLayer::kMoreAppsMenuTag)->getChildren().at(0);
+        const engine::Rect button = worldBox(moreApps);
+        const engine::Rect best = worldBox(result->getChildByTag(ClearLayer::kBestPanelTag));
+        const float a = CommonFunction::getAdjustRate();
+        const float headingTop = detail.getMaxY() - detail.size.height * 69 / 650;
+        const float frame = detail.size.width * ClearLayer::kDetailFrameShare;
+        if (c.clear) {
+            EXPECT_GE(mark.getMinY(), headingTop + 3 * a) << "the mark touches the heading";
+            EXPECT_LE(mark.getMaxY(), c.device.height) << "the mark leaves the window";
+            EXPECT_GE(button.getMinY(), detail.getMinY() + frame + 3 * a - 0.01f) << "the button on the frame";
+            EXPECT_LE(button.getMaxY(), best.getMinY() - 3 * a + 0.01f) << "the button under the best times";
+            EXPECT_GT(button.size.width, 0.8f * 250 / 2 * a) << "the button shrank too far";
+        } else {
+            const float s = CommonFunction::getScaleRate();
+            EXPECT_FLOAT_EQ(mark.getMidY(), detail.getMaxY() - mark.size.height / 2 - 5 * a);
+            EXPECT_FLOAT_EQ(button.getMidY(), detail.getMinY() + button.size.height / 2 + 5 * a);
+            EXPECT_FLOAT_EQ(moreApps->getScale(), s);
+        }
+    }
+}
+
 TEST_F(ResultScreen, AClearedRunShowsItsTimeTheBestTimesAndOneButton) {
     PrivateUserDefault::setNormalBestScore(1, 83.47f);
     PrivateUserDefault::setNormalBestScore(2, 90);
@@ -117,7 +163,7 @@ TEST_F(ResultScreen, ALostRunShowsOnlyTheGameOverImageAndItsWayOn) {
     EXPECT_FALSE(result->isScheduled("callReview"));
     for (engine::Node* child : result->getChildren()) {
         auto* label = dynamic_cast<engine::Label*>(child);
-        if (label && label->getString().back() == ':') {
+        if (label && !label->getString().empty() && label->getString().back() == ':') {
             EXPECT_FALSE(label->isVisible()) << label->getString();
         }
     }

@@ -23,8 +23,8 @@ constexpr int kFrames = 720;
 // The state hash of the tower (the one replays carry) after every 60 frames.
 constexpr std::uint64_t kPinned[] = {
     0xbdc22a07281a06deull, 0x5f429f36e53d0865ull, 0x7fc64bcf1aaa7a7dull, 0x979b79062a9b732full,
-    0xf358563f8a378fe8ull, 0x2419389a57e916b1ull, 0xa7dc40d7abd3fa20ull, 0x62656a83ccc9eb82ull,
-    0x3a208256793f00abull, 0x6cc1ee16ddbc56bbull, 0xeacb34e7290e57b7ull, 0x3c3a46547002d9f4ull,
+    0xf358563f8a378fe8ull, 0x2419389a57e916b1ull, 0xa7dc40d7abd3fa20ull, 0x043aac1bc8188e7eull,
+    0xf6b5bb35d602e6adull, 0x6b4fdab5a15e9da9ull, 0x833531d56682adadull, 0x9ed5330231a299d6ull,
 };
 
 using DeterminismTest = StageFixture;

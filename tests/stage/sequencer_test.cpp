@@ -214,7 +214,6 @@ TEST_F(SequencerTest, AClearedRoomSavesTheProgressAndTheNextRoomScrollsInOnTop) 
     EXPECT_FLOAT_EQ(room(1)->getPositionY(), room(0)->boundingBox().getMaxY());
     EXPECT_FALSE(layer->getIsGameRunning()) << "no clock during the scroll";
 
-    const float before = room(1)->getPositionY();
     // A tilt during the scroll still goes to the old room; the new one waits.
     step(30);
     tilt(0, 0.6);
@@ -224,8 +223,8 @@ TEST_F(SequencerTest, AClearedRoomSavesTheProgressAndTheNextRoomScrollsInOnTop) 
     ASSERT_EQ(rooms(), 1u);
     EXPECT_EQ(roomChildren(), 1u);
     EXPECT_EQ(room(0)->getStageId(), 2);
-    EXPECT_FLOAT_EQ(room(0)->getPositionY(), before + CommonFunction::getAdHeight() - 1280)
-        << "scrolled down a window less the banner";
+    EXPECT_FLOAT_EQ(room(0)->getPositionY(), CommonFunction::getAdHeight())
+        << "scrolled down to stand above the banner strip, where the first room stood";
     tilt(0, 0.6);
     EXPECT_TRUE(room(0)->getIsStarted());
 }

@@ -1,10 +1,13 @@
 #include "engine/platform/jni/HostGLView.h"
 
 #include <EGL/egl.h>
+#include <GLES2/gl2.h>
 
 #include "engine/base/Log.h"
 #include "engine/platform/headless/HeadlessGLView.h"
 #include "engine/render/FramebufferPixels.h"
+#include "engine/render/GLFrameTarget.h"
+#include "engine/render/RenderOptions.h"
 #include "engine/render/GLRestorable.h"
 
 namespace engine {
@@ -43,6 +46,46 @@ void HostGLView::swapBuffers() {
     }
 }
 
+GLView::FrameTarget HostGLView::beginFrame() {
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &hostFramebuffer_);
+    if (!cached_) {
+        return {false, {}};
+    }
+    int width = static_cast<int>(getFrameSize().width), height = static_cast<int>(getFrameSize().height);
+    if (!cache_) {
+        cache_ = std::make_unique<GLFrameTarget>();
+    }
+    if (!cache_->isBuilt() || cache_->getWidth() != width || cache_->getHeight() != height) {
+        // Made anew (first use, a new size, a lost context): it holds no frame yet.
+        cacheHolds_ = false;
+        if (!cache_->build(width, height)) {
+            cached_ = false;
+            return {false, {}};
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, cache_->getFramebuffer());
+    return {cacheHolds_, {}};
+}
+
+void HostGLView::endFrame(bool drawn, FrameChange change) {
+    if (!cached_) {
+        // Little changed since the frame before: the next ones are kept, to be drawn again only in
+        // part, or not at all.
+        cached_ = change != FrameChange::Large && RenderOptions::current().leaveOutUnchangedFrames;
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(hostFramebuffer_));
+        Size size = getFrameSize();
+        cache_->copyTo({0, 0, static_cast<int>(size.width), static_cast<int>(size.height)});
+        cacheHolds_ = true;
+        ++framesFromCache_;
+        framesCopiedUnchanged_ += drawn ? 0 : 1;
+        // Much changed: drawing straight again costs the copy.
+        cached_ = (!drawn || change != FrameChange::Large) && RenderOptions::current().leaveOutUnchangedFrames;
+        cacheHolds_ = cached_;
+    }
+    swapBuffers();
+}
+
 Image HostGLView::readPixels() const {
     if (headless_) {
         return headless_->readPixels();
@@ -52,6 +95,9 @@ Image HostGLView::readPixels() const {
 }
 
 bool HostGLView::recreateContext() {
+    // The new surface starts drawn straight; the view's own target is made again when wanted.
+    cached_ = false;
+    cacheHolds_ = false;
     if (headless_) {
         return headless_->recreateContext();
     }
