@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test with the address and undefined-behaviour sanitizers on,
-# after the whole suite has run against the release builds (GCC's and clang's), the ones that ship.
+# after the whole suite has run against the release builds (GCC's and clang's), the ones that ship,
+# and against clang's sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${PIM_TEST_PRESET:-asan}
 jobs=${PIM_JOBS:-$(nproc)}
 tools/setup.sh "$preset"
 export SDL_AUDIODRIVER=dummy
-# The whole suite against the release builds that ship, by GCC and by clang (the one run last below
-# is left out here).
-shipped=()
-for p in release clang-release; do
-    [ "$p" = "$preset" ] || shipped+=("$p")
+# The whole suite against the release builds that ship, by GCC and by clang, and against clang's
+# sanitizer build (the one run last below is left out here).
+others=()
+for p in release clang-release clang-asan; do
+    [ "$p" = "$preset" ] || others+=("$p")
 done
-tools/ci/release-suites.sh "${shipped[@]}"
+tools/ci/suites.sh "${others[@]}"
 # The Android app: built and checked against the release libpim.so, the x86-64 stand-in for the
 # phones' builds.
 tools/android.sh

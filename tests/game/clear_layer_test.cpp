@@ -163,7 +163,7 @@ TEST_F(ResultScreen, ALostRunShowsOnlyTheGameOverImageAndItsWayOn) {
     EXPECT_FALSE(result->isScheduled("callReview"));
     for (engine::Node* child : result->getChildren()) {
         auto* label = dynamic_cast<engine::Label*>(child);
-        if (label && label->getString().back() == ':') {
+        if (label && !label->getString().empty() && label->getString().back() == ':') {
             EXPECT_FALSE(label->isVisible()) << label->getString();
         }
     }

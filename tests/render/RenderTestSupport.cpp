@@ -66,7 +66,17 @@ bool near(Pixel a, Pixel b, int tolerance) {
                << name << ": size " << image.width << "x" << image.height << " but the reference is "
                << reference->width << "x" << reference->height;
     }
+    // The references are llvmpipe's pictures on x86-64. Built for another architecture's vector
+    // unit, its rasteriser rounds blended and filtered texels a little differently, and where many
+    // translucent quads overlap (particles) more pixels come out a few levels off; a wrong picture
+    // still differs by more than that.
+#if defined(__x86_64__)
+    constexpr std::size_t kSlightlyOffPerThousand = 2;
+#else
+    constexpr std::size_t kSlightlyOffPerThousand = 20;
+#endif
     std::size_t off = 0;
+    std::size_t farOff = 0;
     int worst = 0;
     for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
         int pixelWorst = 0;
@@ -75,9 +85,10 @@ bool near(Pixel a, Pixel b, int tolerance) {
         }
         worst = std::max(worst, pixelWorst);
         off += pixelWorst > 2 ? 1 : 0;
+        farOff += pixelWorst > 16 ? 1 : 0;
     }
     std::size_t pixels = image.rgba.size() / 4;
-    if (off * 1000 > pixels * 2 || worst > 48) {
+    if (farOff * 1000 > pixels * 2 || off * 1000 > pixels * kSlightlyOffPerThousand || worst > 48) {
         testsupport::ScratchDirectory failed;
         failed.keep();
         const std::string actual = (failed / (name + ".actual.png")).string();
