@@ -6,7 +6,10 @@
 // steady play; with the CPU time per frame of the whole process (llvmpipe rasterises on the CPU
 // here, on threads of its own).
 //
-//   build/release/bench/gpu_cost_bench [rooms, e.g. 15 or 1-15] [--device NAME]
+//   build/release/bench/gpu_cost_bench [rooms, e.g. 15 or 1-15] [--device NAME] [--where FRAME]
+//
+// With --where, each room replay's frame FRAME (from 120) is booked by node instead: quads,
+// fragments and blended fragments of each node as the scene hands them to the renderer.
 
 #include <cxxabi.h>
 
@@ -359,9 +362,8 @@ int main(int argc, char** argv) {
     auto now = play(replays + "/full-run.replay", 0, "now");
     auto before = play(replays + "/full-run.replay", 0, "before");
     printRow("result", "result", now, before);
-    // The room replays play on under the tap-to-start overlay (their first touch comes before it is
-    // put up); the full run plays each room as a player sees it.
-    std::printf("\nthe full run from the title, each room in play (no overlay)\n");
+    // The full run plays each room from the title, as a player sees it.
+    std::printf("\nthe full run from the title, each room in play\n");
     for (int room = 1; room <= 15; ++room) {
         char name[32];
         std::snprintf(name, sizeof name, "room %d", room);
