@@ -19,6 +19,7 @@ extern char** environ;
 /// order), and when it was started and reaped (nanoseconds of the steady clock).
 struct ChildOutput {
     std::map<std::string, std::vector<double>> values;
+    std::vector<std::string> lines; ///< everything printed, line by line
     long long started = 0;
     long long reaped = 0;
     double cpuSeconds = 0; ///< the child's user and system time, all its threads
@@ -78,6 +79,7 @@ inline ChildOutput runChildProcess(std::vector<std::string> argv) {
         std::size_t end = output.find('\n', at);
         std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at);
         at = end == std::string::npos ? output.size() : end + 1;
+        run.lines.push_back(line);
         if (std::size_t space = line.find(' '); space != std::string::npos) {
             run.values[line.substr(0, space)].push_back(std::atof(line.c_str() + space + 1));
         }

@@ -8,6 +8,8 @@
 //
 //   build/release/bench/gpu_cost_bench [rooms, e.g. 15 or 1-15] [--device NAME]
 
+#include <cxxabi.h>
+
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +28,11 @@
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/QuadArea.h"
 #include "engine/render/RenderOptions.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "play/HelloWorld.h"
 #include "screens/ClearLayer.h"
 
@@ -83,6 +88,94 @@ bool onResultScreen() {
     return false;
 }
 
+// --- Where the fragments of one frame go ---------------------------------------------------------
+
+/// Books the quads each node hands over under the node's name: its class, with the texture a
+/// sprite shows, under the names of its ancestors.
+class WhereRenderer : public engine::Renderer {
+public:
+    struct Share {
+        double quads = 0, fragments = 0, blended = 0;
+    };
+    std::map<std::string, Share> shares;
+    std::string owner;
+    engine::QuadBounds screen;
+
+    void drawQuads(engine::Texture2D*, engine::BlendMode blend, const engine::Quad* quads, std::size_t count) override {
+        Share& share = shares[owner];
+        for (std::size_t i = 0; i < count; ++i) {
+            double area = engine::quadAreaWithin(quads[i], screen);
+            share.quads += 1;
+            share.fragments += area;
+            if (blend != engine::BlendMode::Opaque && blend != engine::BlendMode::OpaqueInside) {
+                share.blended += area;
+            }
+        }
+    }
+};
+
+std::string nodeName(engine::Node* node) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : typeid(*node).name();
+    std::free(demangled);
+    if (std::size_t colons = name.rfind("::"); colons != std::string::npos) {
+        name = name.substr(colons + 2);
+    }
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(node); sprite && sprite->getTexture()) {
+        std::string path = sprite->getTexture()->getSourcePath();
+        name += "[" + path.substr(path.rfind('/') + 1) + "]";
+        engine::Rect r = sprite->getTextureRect(); // which frame of the sheet
+        char frame[80];
+        std::snprintf(frame, sizeof frame, "{%g,%g %gx%g}", r.origin.x, r.origin.y, r.size.width, r.size.height);
+        name += frame;
+    }
+    return name;
+}
+
+/// The scene's visit, drawing into `where` with each node named as it draws.
+void visitNamed(engine::Node* node, WhereRenderer& where, const engine::AffineTransform& parentToWorld,
+                std::uint8_t parentOpacity, const std::string& path) {
+    if (!node->isVisible()) {
+        return;
+    }
+    engine::AffineTransform toWorld = node->nodeToParentTransform().concat(parentToWorld);
+    auto displayed = static_cast<std::uint8_t>(static_cast<unsigned>(node->getOpacity()) * parentOpacity / 255u);
+    std::uint8_t handed = node->isCascadeOpacityEnabled() ? displayed : 255;
+    std::string name = path.empty() ? nodeName(node) : path + " > " + nodeName(node);
+    const auto& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getZOrder() < 0; ++i) {
+        visitNamed(children[i], where, toWorld, handed, name);
+    }
+    where.owner = name;
+    node->draw(where, toWorld, displayed);
+    for (; i < children.size(); ++i) {
+        visitNamed(children[i], where, toWorld, handed, name);
+    }
+}
+
+long whereFrame = -1; ///< the frame whose fragments are booked by node, or none
+double screenPixels = 1;
+
+void printWhere() {
+    engine::Scene* scene = engine::Director::instance().getRunningScene();
+    if (scene == nullptr) {
+        return;
+    }
+    WhereRenderer where;
+    engine::Size window = engine::Director::instance().getWinSize();
+    where.screen = {0, 0, window.width, window.height};
+    visitNamed(scene, where, engine::AffineTransform::identity(), 255, "");
+    float scale = engine::Director::instance().getContentScaleFactor();
+    for (const auto& [name, share] : where.shares) {
+        if (share.quads > 0) {
+            std::printf("where %.0f %.4f %.4f %s\n", share.quads, share.fragments * scale * scale / screenPixels,
+                        share.blended * scale * scale / screenPixels, name.c_str());
+        }
+    }
+}
+
 bool wholeRun = false; ///< the full run, booked only on its result screen
 
 /// Runs at the start of every frame and books the frame before: in play once the room is warm, on
@@ -106,6 +199,9 @@ public:
                 this->result.add(stats, t - last);
             } else if (!wholeRun && !result && frame >= kWarmFrames) {
                 play.add(stats, t - last);
+                if (frame == whereFrame) {
+                    printWhere();
+                }
             } else if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer(); wholeRun && game && game->getIsGameStart()) {
                 rooms[static_cast<int>(game->getScore2())].add(stats, t - last);
             }
@@ -149,12 +245,13 @@ int runChild(const std::string& replay, const std::string& device, std::optional
         settings.firstRunShowsTitle = true;
     }
     wholeRun = !room;
+    double screen = static_cast<double>(parsed.options.device.widthPixels()) * parsed.options.device.heightPixels();
+    screenPixels = screen;
     pim::Player player(parsed.options);
     int status = player.run(settings, pim::Player::Ending::GiveBack);
     if (status != 0 || !probe) {
         return status != 0 ? status : 1;
     }
-    double screen = static_cast<double>(parsed.options.device.widthPixels()) * parsed.options.device.heightPixels();
     probe->play.print("play", screen);
     probe->result.print("result", screen);
     for (const auto& [room, totals] : probe->rooms) {
@@ -165,6 +262,25 @@ int runChild(const std::string& replay, const std::string& device, std::optional
 }
 
 // --- The parent ----------------------------------------------------------------------------------
+
+/// Each room replay's frame `frame` by node, as the scene hands its quads over (before the renderer
+/// leaves any out): quads, fragments and blended fragments in screens.
+int printWhereByRoom(const std::string& self, const std::string& replays, const std::string& device, int first,
+                     int last, long frame) {
+    for (int room = first; room <= last; ++room) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/room-%02d.replay", room);
+        std::vector<std::string> argv = {self, "--child", replays + name, device, std::to_string(room), "now",
+                                         std::to_string(frame)};
+        std::printf("room %d, frame %ld: quads, fragments, blended (screens), node\n", room, frame);
+        for (const std::string& line : runChildProcess(std::move(argv)).lines) {
+            if (line.rfind("where ", 0) == 0) {
+                std::printf("  %s\n", line.c_str() + 6);
+            }
+        }
+    }
+    return 0;
+}
 
 std::map<std::string, double> spawn(std::vector<std::string> argv) {
     std::map<std::string, double> values;
@@ -195,18 +311,22 @@ void printRow(const char* name, const std::string& where, const std::map<std::st
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 6 && std::strcmp(argv[1], "--child") == 0) {
+    if (argc >= 7 && std::strcmp(argv[1], "--child") == 0) {
         std::optional<int> room;
         if (std::atoi(argv[4]) > 0) {
             room = std::atoi(argv[4]);
         }
+        whereFrame = std::atol(argv[6]);
         return runChild(argv[2], argv[3], room, std::strcmp(argv[5], "before") == 0);
     }
     int first = 1, last = 15;
+    long where = -1;
     std::string device = "android-720x1280";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--device") == 0 && i + 1 < argc) {
             device = argv[++i];
+        } else if (std::strcmp(argv[i], "--where") == 0 && i + 1 < argc) {
+            where = std::atol(argv[++i]);
         } else if (std::sscanf(argv[i], "%d-%d", &first, &last) != 2) {
             first = last = std::atoi(argv[i]);
         }
@@ -214,8 +334,11 @@ int main(int argc, char** argv) {
     std::string self = std::filesystem::canonical("/proc/self/exe").string();
     std::string replays = std::string(PIM_SOURCE_DIR) + "/replays/" + device;
     auto play = [&](const std::string& replay, int room, const char* mode) {
-        return spawn({self, "--child", replay, device, std::to_string(room), mode});
+        return spawn({self, "--child", replay, device, std::to_string(room), mode, "-1"});
     };
+    if (where >= 0) {
+        return printWhereByRoom(self, replays, device, first, last, where);
+    }
     std::printf("per frame in steady play, %s; each column: now, with every saving off, ratio\n", device.c_str());
     std::printf("%-7s | %-21s | %-21s | %-21s | %-21s | %-21s | %-21s\n", "", "draw calls", "quads",
                 "fragments (screens)", "blended (screens)", "texture uploads", "CPU per frame (ms)");

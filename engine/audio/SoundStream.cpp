@@ -18,12 +18,18 @@ std::unique_ptr<SoundStream> SoundStream::open(SoundBytes bytes, OutputFormat fo
 
 std::unique_ptr<SoundStream> SoundStream::open(std::unique_ptr<Mp3Decoder> decoder, OutputFormat format,
                                                bool loop, std::string& error) {
-    if (!decoder || !decoder->convertChannels(format.channels, error)) {
+    if (!decoder) {
         return nullptr;
     }
     std::unique_ptr<SoundStream> stream(new SoundStream);
-    if (decoder->rate() != format.rate) {
-        stream->resampler_ = Resampler::create(decoder->rate(), format.rate, format.channels, error);
+    const bool resample = decoder->rate() != format.rate;
+    // A mono file is resampled as it is and doubled after: half the resampler's work.
+    stream->doubled_ = resample && decoder->channels() == 1 && format.channels == 2;
+    if (!stream->doubled_ && !decoder->convertChannels(format.channels, error)) {
+        return nullptr;
+    }
+    if (resample) {
+        stream->resampler_ = Resampler::create(decoder->rate(), format.rate, decoder->channels(), error);
         if (!stream->resampler_) {
             return nullptr;
         }
@@ -35,7 +41,7 @@ std::unique_ptr<SoundStream> SoundStream::open(std::unique_ptr<Mp3Decoder> decod
 
 std::size_t SoundStream::expectedSamples() const {
     const std::size_t frames = resampler_ ? resampler_->totalFrames(decoder_->frames()) : decoder_->frames();
-    return frames * static_cast<std::size_t>(decoder_->channels());
+    return frames * static_cast<std::size_t>(decoder_->channels()) * (doubled_ ? 2 : 1);
 }
 
 std::size_t SoundStream::decode(std::int16_t* out, std::size_t count) {
@@ -57,6 +63,18 @@ std::size_t SoundStream::decode(std::int16_t* out, std::size_t count) {
     return filled;
 }
 
+bool SoundStream::resampleMore(std::size_t channels) {
+    std::int16_t block[kDecodeBlock];
+    std::size_t decoded = decode(block, kDecodeBlock - kDecodeBlock % channels);
+    if (decoded == 0) {
+        return false;
+    }
+    resampled_.clear();
+    next_ = 0;
+    resampler_->process(block, decoded / channels, resampled_);
+    return true;
+}
+
 std::size_t SoundStream::read(std::int16_t* out, std::size_t count) {
     if (!resampler_) {
         return decode(out, count);
@@ -66,14 +84,21 @@ std::size_t SoundStream::read(std::int16_t* out, std::size_t count) {
     std::size_t filled = 0;
     while (filled < count) {
         if (next_ == resampled_.size()) {
-            std::int16_t block[kDecodeBlock];
-            std::size_t decoded = decode(block, kDecodeBlock - kDecodeBlock % channels);
-            if (decoded == 0) {
+            if (!resampleMore(channels)) {
                 break;
             }
-            resampled_.clear();
-            next_ = 0;
-            resampler_->process(block, decoded / channels, resampled_);
+            continue;
+        }
+        if (doubled_) {
+            std::size_t take = std::min((count - filled) / 2, resampled_.size() - next_);
+            if (take == 0) {
+                break; // (a count that is not a whole number of stereo frames)
+            }
+            for (std::size_t i = 0; i < take; ++i) {
+                out[filled + 2 * i] = out[filled + 2 * i + 1] = resampled_[next_ + i];
+            }
+            filled += 2 * take;
+            next_ += take;
             continue;
         }
         std::size_t take = std::min(count - filled, resampled_.size() - next_);

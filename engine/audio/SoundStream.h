@@ -45,11 +45,14 @@ private:
     /// The file's samples at its own rate, from the first again after the last when looping; fewer
     /// than `count` only at the end.
     std::size_t decode(std::int16_t* out, std::size_t count);
+    /// Resamples the next block of the file into `resampled_`; false at the end.
+    bool resampleMore(std::size_t channels);
 
     std::unique_ptr<Mp3Decoder> decoder_;
     std::unique_ptr<Resampler> resampler_; ///< none when the file has the output's rate
     std::vector<std::int16_t> resampled_;  ///< resampled, not read yet from `next_` on
     std::size_t next_ = 0;
+    bool doubled_ = false; ///< a mono file played on two channels, doubled after resampling
     bool loop_ = false;
     bool decodedSinceStart_ = false; ///< a rewind that gives nothing again ends even a loop
     bool ended_ = false;

@@ -174,6 +174,7 @@ void GLRenderer::beginFrame(const FrameSetup& setup) {
     setup_ = setup;
     setup_.keepsLastFrame = setup.keepsLastFrame && RenderOptions::current().leaveOutUnchangedFrames;
     quads_.clear();
+    opaqueParts_.clear();
     runs_.clear();
     stats_ = {};
     ++viewGeneration_;
@@ -194,6 +195,16 @@ void GLRenderer::clearTarget() {
 }
 
 void GLRenderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count) {
+    queue(texture, blend, quads, count, nullptr);
+}
+
+void GLRenderer::drawQuadWithOpaquePart(Texture2D* texture, BlendMode blend, const Quad& quad,
+                                        const TextureRect& opaque) {
+    queue(texture, blend, &quad, 1, &opaque);
+}
+
+void GLRenderer::queue(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count,
+                       const TextureRect* opaque) {
     if (count == 0 || quads == nullptr) {
         return;
     }
@@ -201,7 +212,8 @@ void GLRenderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* quad
         return; // no pixels (a decode failed, logged): drawn as nothing rather than black
     }
     blend = canonical(blend, RenderOptions::current());
-    if (blend == BlendMode::OpaqueInside && !overClearColour(quads, count)) {
+    bool opaqueInside = blend == BlendMode::OpaqueInside;
+    if (opaqueInside && !overClearColour(quads, count)) {
         blend = BlendMode::PremultipliedAlpha;
     }
     if (runs_.empty() || runs_.back().texture.get() != texture || runs_.back().blend != blend) {
@@ -209,6 +221,18 @@ void GLRenderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* quad
     }
     runs_.back().count += count;
     quads_.insert(quads_.end(), quads, quads + count);
+    for (std::size_t i = 0; i < count; ++i) {
+        TextureRect part;
+        if (opaque != nullptr) {
+            part = *opaque;
+        } else if (opaqueInside) {
+            // Opaque inside: every texel the quad shows is.
+            const Quad& q = quads[i];
+            part = {std::min({q.bl.u, q.br.u, q.tl.u, q.tr.u}), std::min({q.bl.v, q.br.v, q.tl.v, q.tr.v}),
+                    std::max({q.bl.u, q.br.u, q.tl.u, q.tr.u}), std::max({q.bl.v, q.br.v, q.tl.v, q.tr.v})};
+        }
+        opaqueParts_.push_back(part);
+    }
 }
 
 bool GLRenderer::overClearColour(const Quad* quads, std::size_t count) const {
@@ -303,6 +327,7 @@ void GLRenderer::endFrame() {
         flush();
     } else {
         quads_.clear();
+        opaqueParts_.clear();
         runs_.clear();
     }
     stats_.textureUploads = uploads - uploadsAtFrameEnd_;
@@ -383,6 +408,7 @@ void GLRenderer::dropCoveredQuads() {
         return;
     }
     keptQuads_.clear();
+    keptParts_.clear();
     keptRuns_.clear();
     for (const Run& run : runs_) {
         for (std::size_t i = run.first; i < run.first + run.count; ++i) {
@@ -395,22 +421,198 @@ void GLRenderer::dropCoveredQuads() {
             }
             ++keptRuns_.back().count;
             keptQuads_.push_back(quads_[i]);
+            keptParts_.push_back(opaqueParts_[i]);
         }
     }
     quads_.swap(keptQuads_);
+    opaqueParts_.swap(keptParts_);
     runs_.swap(keptRuns_);
+}
+
+PixelBox GLRenderer::targetPixels() const {
+    if (scissored_) { // a part of the frame, or the viewport
+        return {scissor_[0], scissor_[1], scissor_[0] + scissor_[2], scissor_[1] + scissor_[3]};
+    }
+    PixelRect viewport = viewportPixels();
+    return {viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height};
+}
+
+PixelBox GLRenderer::pixelsOf(const PixelBox& withinViewport) const {
+    PixelRect viewport = viewportPixels();
+    return {withinViewport.left + viewport.x, withinViewport.bottom + viewport.y, withinViewport.right + viewport.x,
+            withinViewport.top + viewport.y};
+}
+
+PixelBox GLRenderer::opaquePixelsOf(const Run& run, std::size_t quad) const {
+    const float sx = scaleX(), sy = scaleY();
+    if (run.blend == BlendMode::Opaque) {
+        return pixelsOf(opaquePixels(quads_[quad], {}, 0, 0, sx, sy)); // its texels and those round it are
+    }
+    bool mayHavePart = run.blend == BlendMode::OpaqueInside || run.blend == BlendMode::PremultipliedAlpha;
+    if (!mayHavePart || !run.texture || opaqueParts_[quad].empty()) {
+        return {};
+    }
+    return pixelsOf(opaquePixels(quads_[quad], opaqueParts_[quad], run.texture->getPixelsWide(),
+                                 run.texture->getPixelsHigh(), sx, sy));
+}
+
+void GLRenderer::planDraws() {
+    draws_.clear();
+    auto batch = [&](const Run& run, std::size_t i) {
+        Draw* last = draws_.empty() ? nullptr : &draws_.back();
+        if (last != nullptr && !last->scissored && last->texture == run.texture.get() && last->blend == run.blend &&
+            last->first + last->count == i) {
+            ++last->count;
+        } else {
+            draws_.push_back({run.texture.get(), run.blend, i, 1, false, {}});
+        }
+    };
+    stats_.quads += quads_.size();
+    if (!RenderOptions::current().drawOnlyWhatShows) {
+        for (const Run& run : runs_) {
+            draws_.push_back({run.texture.get(), run.blend, run.first, run.count, false, {}});
+        }
+        return;
+    }
+    // A piece costs a draw call: only quads of a good part of the screen are cut, only by opaque
+    // parts of some size, into a few pieces at most.
+    const PixelBox target = targetPixels();
+    const float sx = scaleX(), sy = scaleY();
+    const PixelRect viewport = viewportPixels();
+    const double screen = static_cast<double>(viewport.width) * viewport.height;
+    const double cutFrom = screen / 32, coverFrom = screen / 256, unblendFrom = screen / 64;
+    const double blendBudget = screen / 4;
+    constexpr std::size_t maxPieces = 24;
+
+    opaquePixels_.assign(quads_.size(), {});
+    for (const Run& run : runs_) {
+        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+            opaquePixels_[i] = opaquePixelsOf(run, i).intersect(target);
+        }
+    }
+    // Where each quad shows: the part of the target it touches, less what later opaque parts cover.
+    pieceStart_.assign(quads_.size() + 1, 0);
+    allPieces_.clear();
+    std::vector<std::size_t> covers;
+    for (const Run& run : runs_) {
+        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+            const PixelBox touched = pixelsOf(pixelsTouched(quads_[i], sx, sy)).intersect(target);
+            pieces_.assign(1, touched);
+            if (touched.area() >= cutFrom) {
+                covers.clear();
+                for (std::size_t j = i + 1; j < quads_.size(); ++j) {
+                    if (opaquePixels_[j].area() >= coverFrom && !opaquePixels_[j].intersect(touched).empty()) {
+                        covers.push_back(j);
+                    }
+                }
+                std::stable_sort(covers.begin(), covers.end(), [&](std::size_t a, std::size_t b) {
+                    return opaquePixels_[a].area() > opaquePixels_[b].area();
+                });
+                for (std::size_t j : covers) {
+                    piecesLeft_.clear();
+                    subtractRect(pieces_, opaquePixels_[j], piecesLeft_);
+                    joinRects(piecesLeft_);
+                    if (piecesLeft_.size() <= maxPieces) {
+                        pieces_.swap(piecesLeft_);
+                    }
+                }
+            }
+            pieceStart_[i] = allPieces_.size();
+            allPieces_.insert(allPieces_.end(), pieces_.begin(), pieces_.end());
+        }
+    }
+    pieceStart_[quads_.size()] = allPieces_.size();
+
+    // Blended quads drawn unblended where they are opaque, the largest first, until what is left
+    // blended is within the budget: each costs a draw for its opaque part and some for its edges.
+    unblend_.assign(quads_.size(), false);
+    double blended = 0;
+    std::vector<std::pair<double, std::size_t>> gains;
+    for (const Run& run : runs_) {
+        if (run.blend != BlendMode::PremultipliedAlpha && run.blend != BlendMode::Additive) {
+            continue;
+        }
+        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+            double shown = 0, opaque = 0;
+            for (std::size_t p = pieceStart_[i]; p < pieceStart_[i + 1]; ++p) {
+                shown += allPieces_[p].area();
+                opaque += allPieces_[p].intersect(opaquePixels_[i]).area();
+            }
+            blended += shown;
+            if (run.blend == BlendMode::PremultipliedAlpha && opaque >= unblendFrom) {
+                gains.emplace_back(opaque, i);
+            }
+        }
+    }
+    std::stable_sort(gains.begin(), gains.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [gain, i] : gains) {
+        if (blended <= blendBudget) {
+            break;
+        }
+        unblend_[i] = true;
+        blended -= gain;
+    }
+
+    for (const Run& run : runs_) {
+        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+            const PixelBox touched = pixelsOf(pixelsTouched(quads_[i], sx, sy)).intersect(target);
+            const PixelBox* first = allPieces_.data() + pieceStart_[i];
+            const std::size_t count = pieceStart_[i + 1] - pieceStart_[i];
+            if (touched.empty() || (!unblend_[i] && count == 1 && first[0] == touched)) {
+                batch(run, i);
+                continue;
+            }
+            if (count == 0) {
+                --stats_.quads;
+                ++stats_.quadsCovered;
+                continue;
+            }
+            if (!unblend_[i]) {
+                for (std::size_t p = 0; p < count; ++p) {
+                    draws_.push_back({run.texture.get(), run.blend, i, 1, true, first[p]});
+                }
+                continue;
+            }
+            // Where the quad is opaque it sets the colour whatever is under it: the same as
+            // blending, without it. The pieces of one quad do not overlap: their order is free.
+            const PixelBox& inside = opaquePixels_[i];
+            opaquePieces_.clear();
+            piecesLeft_.clear();
+            for (std::size_t p = 0; p < count; ++p) {
+                if (PixelBox opaquePiece = first[p].intersect(inside); !opaquePiece.empty()) {
+                    opaquePieces_.push_back(opaquePiece);
+                }
+                subtractRect({first[p]}, inside, piecesLeft_);
+            }
+            joinRects(opaquePieces_);
+            joinRects(piecesLeft_);
+            for (const PixelBox& piece : opaquePieces_) {
+                draws_.push_back({run.texture.get(), BlendMode::Opaque, i, 1, true, piece});
+            }
+            for (const PixelBox& piece : piecesLeft_) {
+                draws_.push_back({run.texture.get(), run.blend, i, 1, true, piece});
+            }
+        }
+    }
 }
 
 void GLRenderer::countFragments() {
     float pixelsPerPoint = scaleX() * scaleY();
-    for (const Run& run : runs_) {
+    const PixelRect viewport = viewportPixels();
+    const float sx = scaleX(), sy = scaleY();
+    for (const Draw& draw : draws_) {
+        QuadBounds within = drawArea_;
+        if (draw.scissored) {
+            within = {(draw.scissor.left - viewport.x) / sx, (draw.scissor.bottom - viewport.y) / sy,
+                      (draw.scissor.right - viewport.x) / sx, (draw.scissor.top - viewport.y) / sy};
+        }
         double area = 0;
-        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
-            area += quadAreaWithin(quads_[i], drawArea_);
+        for (std::size_t i = draw.first; i < draw.first + draw.count; ++i) {
+            area += quadAreaWithin(quads_[i], within);
         }
         area *= pixelsPerPoint;
         stats_.fragments += area;
-        if (run.blend != BlendMode::Opaque && run.blend != BlendMode::OpaqueInside) {
+        if (draw.blend != BlendMode::Opaque && draw.blend != BlendMode::OpaqueInside) {
             stats_.blendedFragments += area;
         }
     }
@@ -420,42 +622,67 @@ void GLRenderer::flush() {
     if (RenderOptions::current().skipCoveredQuads) {
         dropCoveredQuads();
     }
-    stats_.quads += quads_.size();
+    planDraws();
     stats_.runs += runs_.size();
     countFragments();
-    if (!ensureReady()) {
+    auto done = [&] {
         quads_.clear();
+        opaqueParts_.clear();
         runs_.clear();
+        draws_.clear();
+    };
+    if (!ensureReady()) {
+        done();
         return;
     }
     clearTarget();
-    if (quads_.empty()) {
-        if (scissored_) {
-            glDisable(GL_SCISSOR_TEST);
+    scissorOn_ = scissored_;
+    scissorNow_ = targetPixels();
+    if (!quads_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads_.size() * sizeof(Quad)), quads_.data(),
+                     GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+        glEnableVertexAttribArray(GLProgram::Position);
+        glEnableVertexAttribArray(GLProgram::Colour);
+        for (const Draw& draw : draws_) {
+            drawRun(draw);
         }
-        runs_.clear();
-        return;
+        GLStateCache::instance().writeAlpha(true); // what the view does with the frame writes all four channels
     }
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads_.size() * sizeof(Quad)), quads_.data(),
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glEnableVertexAttribArray(GLProgram::Position);
-    glEnableVertexAttribArray(GLProgram::Colour);
-    for (const Run& run : runs_) {
-        drawRun(run);
-    }
-    GLStateCache::instance().writeAlpha(true); // what the view does with the frame writes all four channels
-    if (scissored_) {
+    if (scissorOn_) {
         glDisable(GL_SCISSOR_TEST);
+        scissorOn_ = false;
     }
-    quads_.clear();
-    runs_.clear();
+    done();
 }
 
-void GLRenderer::drawRun(const Run& run) {
+void GLRenderer::setScissor(const PixelBox* rect) {
+    // Pieces are cut within the part of the target this frame draws, so a piece's scissor
+    // replaces the frame's.
+    PixelBox frame = targetPixels();
+    const PixelBox* wanted = rect != nullptr ? rect : scissored_ ? &frame : nullptr;
+    if (wanted == nullptr) {
+        if (scissorOn_) {
+            glDisable(GL_SCISSOR_TEST);
+            scissorOn_ = false;
+        }
+        return;
+    }
+    if (!scissorOn_) {
+        glEnable(GL_SCISSOR_TEST);
+        scissorOn_ = true;
+    }
+    if (!(*wanted == scissorNow_)) {
+        glScissor(wanted->left, wanted->bottom, wanted->right - wanted->left, wanted->top - wanted->bottom);
+        scissorNow_ = *wanted;
+    }
+}
+
+void GLRenderer::drawRun(const Draw& run) {
     GLStateCache& state = GLStateCache::instance();
-    if (run.texture) {
+    setScissor(run.scissored ? &run.scissor : nullptr);
+    if (run.texture != nullptr) {
         use(textured_);
         float straight = run.texture->hasPremultipliedAlpha() ? 0.0f : 1.0f;
         if (straight != textured_.straightSeen) {

@@ -41,6 +41,8 @@ public:
 
     void beginFrame(const FrameSetup& setup) override;
     void drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count) override;
+    void drawQuadWithOpaquePart(Texture2D* texture, BlendMode blend, const Quad& quad,
+                                const TextureRect& opaque) override;
     void endFrame() override;
 
     /// Counts of the last finished frame (all 0 for one not drawn).
@@ -62,11 +64,32 @@ private:
         std::size_t count;
     };
 
+    /// One draw call's worth: quads of one run, or one quad within a scissor.
+    struct Draw {
+        Texture2D* texture;
+        BlendMode blend;
+        std::size_t first;
+        std::size_t count;
+        bool scissored;
+        PixelBox scissor;
+    };
+
+    void queue(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count, const TextureRect* opaque);
     bool ensureReady();
     void clearTarget();
     void flush();
     /// Drops the quads wholly covered by a later opaque quad, joining the runs that then meet.
     void dropCoveredQuads();
+    /// Turns the runs into draws: each large quad only where no later opaque part covers it, and
+    /// the opaque parts of the largest blended quads without blending until what is left blended
+    /// is a quarter of the target (pieces within scissors); the rest as runs.
+    void planDraws();
+    /// The pixels of the quad's texture that are opaque whatever lies under them (empty for none).
+    PixelBox opaquePixelsOf(const Run& run, std::size_t quad) const;
+    /// The pixels this frame draws: the part that changed, or the viewport.
+    PixelBox targetPixels() const;
+    /// Pixels within the viewport as pixels of the target.
+    PixelBox pixelsOf(const PixelBox& withinViewport) const;
     void countFragments();
     /// How the queued frame differs from the last one drawn, and where (in points); None when it
     /// draws exactly the same, with the same textures' pixels.
@@ -84,13 +107,22 @@ private:
     void drawOnly(const QuadBounds& changed);
     /// Whether nothing queued lies under these quads, so they are drawn over the clear colour.
     bool overClearColour(const Quad* quads, std::size_t count) const;
-    void drawRun(const Run& run);
+    void drawRun(const Draw& draw);
+    void setScissor(const PixelBox* rect);
 
     FrameSetup setup_;
     std::vector<Quad> quads_;
     std::vector<Run> runs_;
+    std::vector<TextureRect> opaqueParts_; ///< each queued quad's opaque part (empty for none)
     std::vector<Quad> keptQuads_;
+    std::vector<TextureRect> keptParts_;
     std::vector<Run> keptRuns_;
+    std::vector<Draw> draws_;
+    std::vector<PixelBox> opaquePixels_, pieces_, piecesLeft_, opaquePieces_, allPieces_;
+    std::vector<std::size_t> pieceStart_; ///< where each quad's pieces start in allPieces_
+    std::vector<bool> unblend_;           ///< whether a blended quad's opaque part is drawn unblended
+    bool scissorOn_ = false;
+    PixelBox scissorNow_;
     RenderStats stats_;
     RenderStats lastStats_;
     bool lastDrawn_ = true;

@@ -19,11 +19,14 @@ struct RenderOptions {
     /// A desktop window is drawn into straight (scaled to fit it), rather than into a target of the
     /// emulated screen's size that is then copied into the window.
     bool drawStraightToWindow = true;
+    /// Large quads are drawn only where no later opaque part covers them, and the opaque parts of
+    /// blended quads without blending: each such piece is a draw of its own, within a scissor.
+    bool drawOnlyWhatShows = true;
 
     /// The options in force (the game thread's).
     static RenderOptions& current();
     /// Every saving off.
-    static RenderOptions none() { return {false, false, false, false, false}; }
+    static RenderOptions none() { return {false, false, false, false, false, false}; }
 };
 
 } // namespace engine

@@ -38,6 +38,12 @@ enum class BlendMode : std::uint8_t {
     OpaqueInside,
 };
 
+/// A rectangle of a texture in texture coordinates (0 to 1, v downwards).
+struct TextureRect {
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    bool empty() const { return u1 <= u0 || v1 <= v0; }
+};
+
 /// A rectangle of a target's pixels, from its bottom left.
 struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -77,6 +83,14 @@ public:
     virtual void beginFrame(const FrameSetup& setup) { (void)setup; }
     /// Queues `count` quads with one texture and blend mode, in drawing order. The quads are copied.
     virtual void drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, std::size_t count) = 0;
+    /// Queues one quad of which a part is wholly opaque: every texel of the texture within `opaque`
+    /// is, and the quad's corners are opaque in colour. The renderer may draw the pixels that take
+    /// only those texels without blending, and leave out earlier quads' pixels under them.
+    virtual void drawQuadWithOpaquePart(Texture2D* texture, BlendMode blend, const Quad& quad,
+                                        const TextureRect& opaque) {
+        (void)opaque;
+        drawQuads(texture, blend, &quad, 1);
+    }
     /// Draws everything queued since beginFrame.
     virtual void endFrame() {}
     /// Whether the last frame was drawn: false when it was the same as the one before and the

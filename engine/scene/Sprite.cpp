@@ -124,6 +124,12 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, std::u
     BlendMode blend = texture_->hasPremultipliedAlpha() ? BlendMode::PremultipliedAlpha : BlendMode::Alpha;
     if (displayedOpacity == 255) {
         FrameOpacity opacity = frame_->getOpacity();
+        if (opacity == FrameOpacity::Translucent) {
+            if (TextureRect part = frame_->getOpaquePart(); !part.empty()) {
+                renderer.drawQuadWithOpaquePart(texture_.get(), blend, quad, part);
+                return;
+            }
+        }
         blend = opacity == FrameOpacity::Whole ? BlendMode::Opaque
                 : opacity == FrameOpacity::Inside ? BlendMode::OpaqueInside
                                                   : blend;

@@ -4,6 +4,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -35,6 +36,10 @@ public:
     /// How opaque the frame's pixels are, as the texture's pixels said when they were loaded
     /// (Translucent until they are known).
     FrameOpacity getOpacity() const;
+    /// The largest rectangle of the frame's pixels that are all wholly opaque, in the texture's
+    /// coordinates (0 to 1), as the texture's pixels said when they were loaded; empty when there
+    /// is none of some size (a few texels each way).
+    TextureRect getOpaquePart() const;
 
     SpriteFrame() = default;
 
@@ -46,6 +51,9 @@ private:
     Size originalSize_;
     mutable std::uint32_t opacityForPixels_ = 0; ///< the texture's pixels version getOpacity() last read
     mutable FrameOpacity opacity_ = FrameOpacity::Translucent;
+    mutable TextureRect opaquePart_;
+    /// The frame's region in whole pixels of the texture, rows from the top down.
+    void pixelRegion(int& left, int& top, int& right, int& bottom) const;
 };
 
 inline SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated, Point offset,

@@ -28,15 +28,13 @@ public:
         if (count == 0) {
             return;
         }
-        std::pair<engine::Texture2D*, int> key{texture, static_cast<int>(blend)};
-        if (runs == 0 || key != last_) {
-            ++runs;
-        }
-        last_ = key;
-        quads += count;
-        ++submissions;
-        textures.insert(texture);
+        this->count(texture, blend, count);
         inner_.drawQuads(texture, blend, q, count);
+    }
+    void drawQuadWithOpaquePart(engine::Texture2D* texture, engine::BlendMode blend, const engine::Quad& q,
+                                const engine::TextureRect& opaque) override {
+        count(texture, blend, 1);
+        inner_.drawQuadWithOpaquePart(texture, blend, q, opaque);
     }
     void endFrame() override { inner_.endFrame(); }
 
@@ -46,6 +44,17 @@ public:
     std::set<engine::Texture2D*> textures;
 
 private:
+    void count(engine::Texture2D* texture, engine::BlendMode blend, std::size_t count) {
+        std::pair<engine::Texture2D*, int> key{texture, static_cast<int>(blend)};
+        if (runs == 0 || key != last_) {
+            ++runs;
+        }
+        last_ = key;
+        quads += count;
+        ++submissions;
+        textures.insert(texture);
+    }
+
     engine::Renderer& inner_;
     std::pair<engine::Texture2D*, int> last_{};
 };

@@ -2,6 +2,7 @@
 
 #include "SceneTestSupport.h"
 #include "engine/base/FileUtils.h"
+#include "engine/render/RenderOptions.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
@@ -22,6 +23,16 @@ Sprite* frameSpriteAt(const char* name, Point at) {
 
 class BatchingTest : public SceneFixture {
 protected:
+    // Batching alone: large quads cut into pieces take draws of their own (frame_cost_test).
+    void SetUp() override {
+        SceneFixture::SetUp();
+        RenderOptions::current().drawOnlyWhatShows = false;
+    }
+    void TearDown() override {
+        RenderOptions::current() = RenderOptions();
+        SceneFixture::TearDown();
+    }
+
     /// Draws one frame through a run counter and checks the renderer needed no more calls than runs.
     /// Returns how many times nodes handed quads to the renderer.
     std::size_t expectOneCallPerRun(std::size_t expectedRuns) {

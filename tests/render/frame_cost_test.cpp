@@ -109,7 +109,9 @@ TEST_F(FrameCostTest, OpaqueQuadsDrawUnblendedAndHideWhatLiesWhollyUnderThem) {
     } cases[] = {
         {"opaque over a quad", BlendMode::Opaque, true, 0, 1},
         {"opaque inside, over nothing", BlendMode::OpaqueInside, false, 0, 0},
-        {"opaque inside, over a quad", BlendMode::OpaqueInside, true, 1.25, 0},
+        // Blended only in the ring of pixels whose samples reach past its edge texels (20 pixels
+        // a texel: 11 pixels each side), and what lies under its inside is left out.
+        {"opaque inside, over a quad", BlendMode::OpaqueInside, true, 1 - (138.0 * 138) / (160 * 160), 1},
         {"translucent over a quad", BlendMode::PremultipliedAlpha, true, 1.25, 0},
     };
     for (const auto& c : cases) {
@@ -124,7 +126,7 @@ TEST_F(FrameCostTest, OpaqueQuadsDrawUnblendedAndHideWhatLiesWhollyUnderThem) {
         };
         Image saved = frame(draw);
         const RenderStats& stats = renderer->lastFrameStats();
-        EXPECT_DOUBLE_EQ(stats.blendedFragments / (160.0 * 160), c.blended);
+        EXPECT_NEAR(stats.blendedFragments / (160.0 * 160), c.blended, 1e-9);
         EXPECT_DOUBLE_EQ(stats.fragments / (160.0 * 160), c.covered ? 1.0 : c.somethingUnder ? 1.25 : 1.0);
         EXPECT_EQ(stats.quadsCovered, c.covered);
         // The same picture with every saving off.
@@ -132,6 +134,137 @@ TEST_F(FrameCostTest, OpaqueQuadsDrawUnblendedAndHideWhatLiesWhollyUnderThem) {
         Image blendedAll = frame(draw);
         RenderOptions::current() = RenderOptions();
         EXPECT_EQ(saved.rgba, blendedAll.rgba);
+    }
+}
+
+TEST_F(FrameCostTest, LargeQuadsDrawOnlyWhereTheyShowAndOpaquePartsUnblendedToTheSamePicture) {
+    // A backdrop under a floor tile, a translucent square and boxes with a translucent corner
+    // (one flipped, one from a frame stored turned), all scaled off the pixel grid, on a texture
+    // whose every texel differs so that any other sample would show.
+    Image sheet;
+    sheet.width = sheet.height = 16;
+    sheet.rgba.assign(16 * 16 * 4, 255);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            std::uint8_t* p = &sheet.rgba[(y * 16 + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 16 + 7), p[1] = static_cast<std::uint8_t>(y * 16 + 3);
+            p[2] = static_cast<std::uint8_t>((x ^ y) * 16);
+            p[3] = x == 0 || y == 0 || x == 15 || y == 15 ? 0 : 255; // transparent padding
+        }
+    }
+    sheet.rgba[(1 * 16 + 1) * 4 + 3] = 100; // the boxes' translucent corner
+    premultiplyAlpha(sheet);
+    Image wall = sheet;
+    for (std::size_t i = 3; i < wall.rgba.size(); i += 4) {
+        wall.rgba[i] = 255;
+    }
+    const struct {
+        float scale;
+        bool colourLayer; // a translucent quad of one colour, cut round the box
+    } cases[] = {{1, false}, {2, false}, {1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << (c.colourLayer ? ", colour layer" : ""));
+        const float scale = c.scale;
+        initScene(160, 160, scale);
+        Texture2D* texture = textureOf(sheet);
+        Scene* scene = runScene();
+        Sprite* backdrop = Sprite::createWithTexture(textureOf(wall));
+        backdrop->setScale(10.7f);
+        backdrop->setPosition(80.3f, 79.6f);
+        scene->addChild(backdrop);
+        Sprite* floor = Sprite::createWithSpriteFrame(SpriteFrame::create(texture, {2, 2, 12, 12}));
+        floor->setScale(11.3f);
+        floor->setPosition(78.4f, 90.2f);
+        scene->addChild(floor);
+        if (c.colourLayer) {
+            scene->addChild(LayerColor::create({40, 40, 250, 100}, 50, 50));
+        }
+        Sprite* glass = Sprite::createWithTexture(texture); // translucent all round, under the boxes
+        glass->setOpacity(200);
+        glass->setScale(5.1f);
+        glass->setPosition(70.7f, 60.4f);
+        scene->addChild(glass);
+        SpriteFrame* boxFrame = SpriteFrame::create(texture, {1, 1, 14, 14});
+        ASSERT_EQ(boxFrame->getOpacity(), FrameOpacity::Translucent);
+        ASSERT_FALSE(boxFrame->getOpaquePart().empty());
+        Sprite* box = Sprite::createWithSpriteFrame(boxFrame);
+        box->setScale(4.7f);
+        box->setFlipX(true);
+        box->setPosition(60.6f, 50.1f);
+        scene->addChild(box);
+        Sprite* turned = Sprite::createWithSpriteFrame(SpriteFrame::create(texture, {1, 1, 14, 14}, true));
+        turned->setScale(3.9f);
+        turned->setFlipY(true);
+        turned->setPosition(110.2f, 120.7f);
+        scene->addChild(turned);
+
+        step(1); // llvmpipe may draw a scene's first frame a step apart in places from the next
+        Image saved = step(1);
+        RenderStats with = renderer->lastFrameStats();
+        RenderOptions::current() = RenderOptions::none();
+        EXPECT_EQ(step(1).rgba, saved.rgba);
+        RenderStats without = renderer->lastFrameStats();
+        RenderOptions::current() = RenderOptions();
+        EXPECT_LT(with.fragments, without.fragments - 0.5 * 160 * 160 * scale * scale); // the backdrop, mostly
+        EXPECT_LT(with.blendedFragments, 0.5 * without.blendedFragments);
+        EXPECT_GT(with.drawCalls, with.runs); // the pieces
+
+    }
+    // Drawn again only round a quad that moved (the target keeping its last frame), a cut
+    // backdrop's pieces stay within that part: the same picture as drawn whole.
+    initScene(160, 160);
+    Texture2D* texture = textureOf(wall);
+    Quad back = rectQuad(0, 0, 160, 160);
+    Quad tile = rectQuad(10.3f, 20.6f, 130.1f, 120.4f);
+    Quad moving = rectQuad(50.2f, 60.7f, 20, 20, 200);
+    auto draw = [&](Renderer& r) {
+        r.drawQuads(texture, BlendMode::Opaque, &back, 1);
+        r.drawQuads(texture, BlendMode::OpaqueInside, &tile, 1);
+        r.drawQuads(nullptr, BlendMode::PremultipliedAlpha, &moving, 1);
+    };
+    setup.keepsLastFrame = true;
+    frame(draw);
+    EXPECT_GT(renderer->lastFrameStats().drawCalls, 3u);
+    for (float dx : {3.7f, 60.1f}) { // into the backdrop's uncovered strip, and across it
+        moving.bl.x += dx, moving.br.x += dx, moving.tl.x += dx, moving.tr.x += dx;
+        Image part = frame(draw);
+        EXPECT_LT(renderer->lastFrameStats().fragments, 0.3 * 160 * 160);
+        setup.keepsLastFrame = false;
+        EXPECT_EQ(frame(draw).rgba, part.rgba);
+        setup.keepsLastFrame = true;
+        frame(draw);
+    }
+}
+
+TEST_F(FrameCostTest, AFramesOpaquePartIsItsLargestRectangleOfOpaquePixels) {
+    Image image;
+    image.width = image.height = 32;
+    image.rgba.assign(32 * 32 * 4, 255);
+    image.rgba[(5 * 32 + 20) * 4 + 3] = 0; // (20, 5)
+    for (int y = 0; y < 32; ++y) {
+        image.rgba[(y * 32 + 31) * 4 + 3] = 128; // the right column
+    }
+    premultiplyAlpha(image);
+    Texture2D* texture = textureOf(image);
+    const struct {
+        Rect rect;
+        bool rotated;
+        TextureRect expected;
+    } cases[] = {
+        {{0, 0, 32, 32}, false, {0, 6 / 32.0f, 31 / 32.0f, 1}}, // below (20, 5), left of the column
+        {{16, 0, 16, 16}, false, {21 / 32.0f, 0, 31 / 32.0f, 16 / 32.0f}}, // right of (20, 5)
+        {{0, 16, 16, 32}, true, {0, 16 / 32.0f, 31 / 32.0f, 1}}, // turned: x 0-31, y 16-31
+        {{0, 0, 8, 8}, false, {}},        // opaque: no part needed
+        {{17, 2, 8, 8}, false, {}},       // smaller than 8 texels each way round (20, 5)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rect.origin.x << "," << c.rect.origin.y << " " << c.rect.size.width
+                                        << "x" << c.rect.size.height);
+        TextureRect part = SpriteFrame::create(texture, c.rect, c.rotated)->getOpaquePart();
+        EXPECT_FLOAT_EQ(part.u0, c.expected.u0);
+        EXPECT_FLOAT_EQ(part.v0, c.expected.v0);
+        EXPECT_FLOAT_EQ(part.u1, c.expected.u1);
+        EXPECT_FLOAT_EQ(part.v1, c.expected.v1);
     }
 }
 
@@ -272,3 +405,4 @@ TEST_F(FrameCostTest, AFrameThatChangesNothingIsNotDrawnWhereTheTargetKeepsTheLa
     frame(textured);
     EXPECT_TRUE(renderer->lastFrameDrawn());
 }
+
