@@ -132,86 +132,13 @@ bool Label::placeGlyphs(const TextStyle& style, float scale) {
     if (!layout || layout->glyphs.empty()) {
         return false;
     }
-    // The picture is cut along x into pieces, glyphs whose columns meet or overlap going together,
-    // each piece's part of the picture ending half way across the gap to the next: filtering at a
-    // pixel of one part then reads only that piece's texels (and transparent ones), in the atlas
-    // as in the picture.
-    const int width = layout->width, height = layout->height;
-    struct Span {
-        const TextLayout::Glyph* glyph;
-        int x0, y0, x1, y1; // within the picture
-    };
-    std::vector<Span> spans;
-    for (const TextLayout::Glyph& g : layout->glyphs) {
-        Span span{&g, std::max(g.x, 0), std::max(g.y, 0), std::min(g.x + g.bitmap->width, width),
-                  std::min(g.y + g.bitmap->height, height)};
-        if (span.x0 < span.x1 && span.y0 < span.y1) {
-            spans.push_back(span);
-        }
-    }
-    if (spans.empty()) {
-        return false;
-    }
-    std::stable_sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
-    struct Cut {
-        GlyphAtlas::Piece piece;
-        int x0, y0, x1, y1;
-        float left, top, right, bottom;
-    };
-    std::vector<Cut> cuts;
-    for (const Span& span : spans) {
-        if (cuts.empty() || span.x0 > cuts.back().x1) {
-            cuts.push_back({{}, span.x0, span.y0, span.x1, span.y1, 0, 0, 0, 0});
-        }
-        Cut& cut = cuts.back();
-        cut.x1 = std::max(cut.x1, span.x1);
-        cut.y0 = std::min(cut.y0, span.y0);
-        cut.y1 = std::max(cut.y1, span.y1);
-        cut.piece.parts.push_back({span.glyph->bitmap, span.glyph->x, span.glyph->y});
-    }
-    std::vector<GlyphAtlas::Piece> pieces;
-    for (std::size_t i = 0; i < cuts.size(); ++i) {
-        Cut& cut = cuts[i];
-        GlyphAtlas::Piece& piece = cut.piece;
-        for (GlyphAtlas::Piece::Part& part : piece.parts) {
-            part.x -= cut.x0;
-            part.y -= cut.y0;
-        }
-        piece.width = cut.x1 - cut.x0;
-        piece.height = cut.y1 - cut.y0;
-        // Where the picture ends at the piece, its sampler repeats the edge: so does the atlas.
-        piece.repeatLeft = cut.x0 == 0;
-        piece.repeatTop = cut.y0 == 0;
-        piece.repeatRight = cut.x1 == width;
-        piece.repeatBottom = cut.y1 == height;
-        // Past a pixel beyond its texels a part would read nothing but transparent ones: it ends
-        // there, within the atlas's border round the piece.
-        cut.left = static_cast<float>(std::max(0, cut.x0 - 1));
-        if (i > 0) {
-            cut.left = std::max(cut.left, static_cast<float>(cuts[i - 1].x1 + cut.x0) / 2);
-        }
-        cut.right = static_cast<float>(std::min(width, cut.x1 + 1));
-        if (i + 1 < cuts.size()) {
-            cut.right = std::min(cut.right, static_cast<float>(cut.x1 + cuts[i + 1].x0) / 2);
-        }
-        cut.top = static_cast<float>(std::max(0, cut.y0 - 1));
-        cut.bottom = static_cast<float>(std::min(height, cut.y1 + 1));
-        pieces.push_back(piece);
-    }
     GlyphAtlas* atlas = GlyphAtlas::forFont(fontPath_, style.pixelSize);
-    std::vector<Point> origins;
-    if (atlas == nullptr || !atlas->place(pieces, origins)) {
+    if (atlas == nullptr || !atlas->cellsOf(text_, *layout, glyphs_)) {
+        glyphs_.clear();
         return false;
     }
     atlas_ = atlas;
-    for (std::size_t i = 0; i < cuts.size(); ++i) {
-        // The picture's pixel (x0, y0), the piece's first, is the atlas's pixel origins[i].
-        const Cut& cut = cuts[i];
-        glyphs_.push_back({cut.left, cut.top, cut.right, cut.bottom,
-                           origins[i].x + (cut.left - static_cast<float>(cut.x0)),
-                           origins[i].y + (cut.top - static_cast<float>(cut.y0))});
-    }
-    pictureSize_ = Size(static_cast<float>(width) / scale, static_cast<float>(height) / scale);
+    pictureSize_ = Size(static_cast<float>(layout->width) / scale, static_cast<float>(layout->height) / scale);
     return true;
 }
 
@@ -232,12 +159,12 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld, std::ui
         float atlasHeight = static_cast<float>(atlas->getPixelsHigh());
         float pictureHeight = pictureSize_.height * scale;
         quads_.clear();
-        for (const GlyphCell& g : glyphs_) {
+        for (const GlyphAtlas::Cell& g : glyphs_) {
             // The picture's pixels (y down) to the label's points (y up), as its texture would lie.
             float left = g.left / scale, right = g.right / scale;
             float bottom = (pictureHeight - g.bottom) / scale, top = (pictureHeight - g.top) / scale;
-            float u0 = g.atlasLeft / atlasWidth, u1 = (g.atlasLeft + g.right - g.left) / atlasWidth;
-            float v0 = g.atlasTop / atlasHeight, v1 = (g.atlasTop + g.bottom - g.top) / atlasHeight;
+            float u0 = g.atlasLeft / atlasWidth, u1 = g.atlasRight / atlasWidth;
+            float v0 = g.atlasTop / atlasHeight, v1 = g.atlasBottom / atlasHeight;
             quads_.push_back({corner(left, bottom, u0, v1), corner(right, bottom, u1, v1), corner(left, top, u0, v0),
                               corner(right, top, u1, v0)});
         }

@@ -45,20 +45,12 @@ public:
 
     /// Whether the label draws from the shared glyph atlas of its font and size rather than from a
     /// texture of its own. A label does once its text has changed (the same picture, with no
-    /// upload per change), unless its glyphs lie too close to each other or to its edge for the two
-    /// to give the same pixels.
+    /// upload per change), unless the atlas is full.
     bool isDrawnFromGlyphs() const { return !glyphs_.empty(); }
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld, std::uint8_t displayedOpacity) override;
 
 private:
-    /// The rectangle of the label's picture (pixels, y down) drawn from one glyph of the atlas, and
-    /// where its top-left corner lies in the atlas.
-    struct GlyphCell {
-        float left, top, right, bottom;
-        float atlasLeft, atlasTop;
-    };
-
     void rasterize();
     /// Lays the text out over the glyph atlas; false when its picture must be a texture of its own.
     bool placeGlyphs(const TextStyle& style, float scale);
@@ -71,7 +63,7 @@ private:
     VerticalTextAlignment verticalAlignment_ = VerticalTextAlignment::Top;
     RefPtr<Texture2D> texture_;
     GlyphAtlas* atlas_ = nullptr;
-    std::vector<GlyphCell> glyphs_;
+    std::vector<GlyphAtlas::Cell> glyphs_;
     Size pictureSize_; ///< the picture's size in points
     std::vector<Quad> quads_;
     bool initialised_ = false;
