@@ -4,20 +4,31 @@
 // renderer's own counts: draw calls, quads, fragments shaded (the drawn quads' areas within the
 // screen) and of them the blended ones, in screens per frame, and texture uploads per frame in
 // steady play; with the CPU time per frame of the whole process (llvmpipe rasterises on the CPU
-// here, on threads of its own).
+// here, on threads of its own). Steady play is a room in play, from its replay's frame 120 until
+// the room ends (caught, or the tower's last door: the result screen is then made ready), and the
+// result screen after its first second.
 //
-//   build/release/bench/gpu_cost_bench [rooms, e.g. 15 or 1-15] [--device NAME] [--where FRAME]
+//   build/release/bench/gpu_cost_bench [rooms, e.g. 15 or 1-15] [--device NAME] [--where FRAME | --uploads | --atlas]
 //
 // With --where, each room replay's frame FRAME (from 120) is booked by node instead: quads,
-// fragments and blended fragments of each node as the scene hands them to the renderer.
+// fragments and blended fragments of each node as the scene hands them to the renderer. With
+// --uploads, each room replay's frames that send textures to GL are listed, whatever part of the
+// replay they are in, with the labels whose text changed or that were made in them. With --atlas,
+// what the glyph atlas of the clock's font costs at each device's clock size: the time to make it
+// (each printable ASCII glyph, the columns where two digits meet) and to add the clock's other
+// glyphs, beside rasterising the clock's text once; its entries and texture; and the same once a
+// label has shown every printable ASCII glyph.
 
 #include <cxxabi.h>
 
-#include <ctime>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,10 +41,15 @@
 #include "desktop/RoomSandboxApplication.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
+#include "engine/director/Transition.h"
+#include "engine/platform/headless/HeadlessGLView.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/QuadArea.h"
 #include "engine/render/RenderOptions.h"
+#include "engine/render/TextRasterizer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "play/HelloWorld.h"
@@ -180,6 +196,62 @@ void printWhere() {
 }
 
 bool wholeRun = false; ///< the full run, booked only on its result screen
+bool listUploads = false; ///< list the frames that upload, with the labels changed in them
+
+/// Whether the run's room is in play: started (the full run) and not over.
+bool roomInPlay(bool needsStart) {
+    HelloWorld* game = HelloWorld::sharedHelloWorldLayer();
+    return game != nullptr && (!needsStart || game->getIsGameStart()) && !game->getIsGameOver();
+}
+
+/// The labels of the running scene with their texts, to tell which changed from one frame to the next.
+std::map<const engine::Label*, std::string> labelsShown() {
+    std::map<const engine::Label*, std::string> labels;
+    std::function<void(engine::Node*)> visit = [&](engine::Node* node) {
+        if (auto* label = dynamic_cast<engine::Label*>(node)) {
+            labels[label] = label->getString();
+        }
+        for (engine::Node* child : node->getChildren()) {
+            visit(child);
+        }
+    };
+    engine::Scene* scene = engine::Director::instance().getRunningScene();
+    if (auto* transition = dynamic_cast<engine::TransitionScene*>(scene)) {
+        for (engine::Scene* shown : {transition->getOutScene(), transition->getInScene()}) {
+            if (shown != nullptr) {
+                visit(shown);
+            }
+        }
+    } else if (scene != nullptr) {
+        visit(scene);
+    }
+    return labels;
+}
+
+/// A frame that uploaded: its number, the uploads, what part of the replay it is in, and the
+/// labels as the frame before showed them.
+struct UploadFrame {
+    long frame = -1;
+    std::uint64_t uploads = 0;
+    const char* part = "";
+    std::map<const engine::Label*, std::string> before;
+};
+
+/// One line for a frame that uploaded, with the labels made or changed in it or the frame after (a
+/// new scene shows its labels a frame later), and how each draws.
+void printUploads(const UploadFrame& upload, const std::map<const engine::Label*, std::string>& now) {
+    const auto& before = upload.before;
+    std::string labels;
+    for (const auto& [label, text] : now) {
+        auto old = before.find(label);
+        if (old == before.end() || old->second != text) {
+            labels += std::string(" ") + (old == before.end() ? "made" : "changed") + " \"" + text + "\"" +
+                      (label->isDrawnFromGlyphs() ? " (glyphs)" : " (own texture)") + ";";
+        }
+    }
+    std::printf("uploads frame %ld: %llu, %s;%s\n", upload.frame, static_cast<unsigned long long>(upload.uploads),
+                upload.part, labels.empty() ? " no label made or changed (sheets, particles)" : labels.c_str());
+}
 
 /// Runs at the start of every frame and books the frame before: in play once the room is warm, on
 /// the result screen once it has been up a second.
@@ -190,6 +262,8 @@ public:
     long frame = -1;
     long resultFrames = 0;
     long long last = 0;
+    std::map<const engine::Label*, std::string> labels; ///< as the frame before showed them
+    std::optional<UploadFrame> upload; ///< the frame before, when it uploaded
 
     void update(float) override {
         long long t = cpuNow();
@@ -198,14 +272,29 @@ public:
             const engine::RenderStats& stats = renderer->lastFrameStats();
             bool result = onResultScreen();
             resultFrames = result ? resultFrames + 1 : 0;
+            if (listUploads) {
+                std::map<const engine::Label*, std::string> now = labelsShown();
+                if (upload) {
+                    printUploads(*upload, now);
+                    upload.reset();
+                }
+                if (stats.textureUploads > 0) {
+                    const char* part = result                 ? "result screen"
+                                       : frame < kWarmFrames  ? "before steady play"
+                                       : roomInPlay(false)    ? "in play"
+                                                              : "after the room's end";
+                    upload = UploadFrame{frame, stats.textureUploads, part, labels};
+                }
+                labels = std::move(now);
+            }
             if (result && resultFrames > kResultWarmFrames) {
                 this->result.add(stats, t - last);
-            } else if (!wholeRun && !result && frame >= kWarmFrames) {
+            } else if (!wholeRun && !result && frame >= kWarmFrames && roomInPlay(false)) {
                 play.add(stats, t - last);
                 if (frame == whereFrame) {
                     printWhere();
                 }
-            } else if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer(); wholeRun && game && game->getIsGameStart()) {
+            } else if (HelloWorld* game = HelloWorld::sharedHelloWorldLayer(); wholeRun && roomInPlay(true)) {
                 rooms[static_cast<int>(game->getScore2())].add(stats, t - last);
             }
         }
@@ -255,6 +344,9 @@ int runChild(const std::string& replay, const std::string& device, std::optional
     if (status != 0 || !probe) {
         return status != 0 ? status : 1;
     }
+    if (probe->upload) {
+        printUploads(*probe->upload, labelsShown());
+    }
     probe->play.print("play", screen);
     probe->result.print("result", screen);
     for (const auto& [room, totals] : probe->rooms) {
@@ -282,6 +374,83 @@ int printWhereByRoom(const std::string& self, const std::string& replays, const 
             }
         }
     }
+    return 0;
+}
+
+/// Each room replay's frames that upload, from its first frame to its last.
+int printUploadsByRoom(const std::string& self, const std::string& replays, const std::string& device, int first,
+                       int last) {
+    for (int room = first; room <= last; ++room) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/room-%02d.replay", room);
+        std::vector<std::string> argv = {self, "--child", replays + name, device, std::to_string(room), "now",
+                                         "-1", "uploads"};
+        std::printf("room %d: frames that upload (steady play from frame %d until the room ends)\n", room,
+                    kWarmFrames);
+        for (const std::string& line : runChildProcess(std::move(argv)).lines) {
+            if (line.rfind("uploads ", 0) == 0) {
+                std::printf("  %s\n", line.c_str() + 8);
+            }
+        }
+    }
+    return 0;
+}
+
+// --- What the glyph atlas costs --------------------------------------------------------------------
+
+double millisecondsOf(const std::function<void()>& work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// The clock's font at each device's clock size (22 points times the device's adjust rate), and
+/// the test font at a size where its digits meet.
+int printAtlasCosts() {
+    std::unique_ptr<engine::HeadlessGLView> view = engine::HeadlessGLView::create(64, 64);
+    if (!view) {
+        std::fprintf(stderr, "no headless GL context\n");
+        return 1;
+    }
+    const std::string game = std::string(PIM_SOURCE_DIR) + "/assets/ttf_fonts/Marbel_Man.ttf";
+    const std::string test = std::string(PIM_SOURCE_DIR) + "/tests/render/fixtures/fonts/Mplus1-subset.otf";
+    const struct {
+        const std::string& font;
+        float size;
+    } fonts[] = {{game, 22}, {game, 33}, {game, 44}, {game, 46.933f}, {game, 49.5f}, {game, 74.25f}, {test, 21}};
+    const std::string clock = "12.34秒";
+    std::string ascii;
+    for (char c = '!'; c <= '~'; ++c) {
+        ascii += c;
+    }
+    std::printf("font, pixel size | rasterise the clock's text once (ms) | make the atlas (ms, ratio) | add the clock's "
+                "glyphs (ms) | entries, texture | every ASCII glyph shown: add (ms), entries, texture\n");
+    for (const auto& f : fonts) {
+        engine::TextStyle style;
+        style.fontPath = f.font;
+        style.pixelSize = f.size;
+        engine::TextRasterizer::rasterize(clock, style); // the font read and its glyphs rendered
+        double raster = millisecondsOf([&] { engine::TextRasterizer::rasterize(clock, style); });
+        engine::GlyphAtlas* atlas = nullptr;
+        double make = millisecondsOf([&] { atlas = engine::GlyphAtlas::forFont(f.font, f.size); });
+        if (atlas == nullptr) {
+            return 1;
+        }
+        std::vector<engine::GlyphAtlas::Cell> cells;
+        auto show = [&](const std::string& text) {
+            std::optional<engine::TextLayout> layout = engine::TextRasterizer::layOut(text, style);
+            return millisecondsOf([&] { atlas->cellsOf(text, *layout, cells); });
+        };
+        double clockGlyphs = show(clock);
+        std::size_t entries = atlas->countEntries();
+        int wide = atlas->getTexture()->getPixelsWide(), high = atlas->getTexture()->getPixelsHigh();
+        double all = show(ascii);
+        std::printf("%s %6.2f | %6.3f | %6.2f %6.1f | %6.2f | %4zu %dx%d | %7.2f %5zu %dx%d\n",
+                    f.font == game ? "game" : "test", static_cast<double>(f.size), raster, make, make / raster,
+                    clockGlyphs, entries, wide, high, all, atlas->countEntries(), atlas->getTexture()->getPixelsWide(),
+                    atlas->getTexture()->getPixelsHigh());
+    }
+    engine::GlyphAtlas::removeAll();
     return 0;
 }
 
@@ -320,16 +489,32 @@ int main(int argc, char** argv) {
             room = std::atoi(argv[4]);
         }
         whereFrame = std::atol(argv[6]);
+        listUploads = argc >= 8 && std::strcmp(argv[7], "uploads") == 0;
         return runChild(argv[2], argv[3], room, std::strcmp(argv[5], "before") == 0);
     }
     int first = 1, last = 15;
     long where = -1;
+    bool uploads = false;
     std::string device = "android-720x1280";
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--device") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("usage: gpu_cost_bench [ROOM or FIRST-LAST] [--device NAME] [--where FRAME | --uploads | --atlas]\n"
+                        "  per room replay (and the full run's result screen): draw calls, quads, fragments\n"
+                        "  and blended fragments (screens), texture uploads and CPU per frame in steady play,\n"
+                        "  beside the same with every renderer saving off\n"
+                        "  --where FRAME  book frame FRAME of each room replay by node\n"
+                        "  --uploads      list each room replay's frames that upload, with the labels made or\n"
+                        "                 changed in them\n"
+                        "  --atlas        what the clock font's glyph atlas costs to make and holds, per size\n");
+            return 0;
+        } else if (std::strcmp(argv[i], "--device") == 0 && i + 1 < argc) {
             device = argv[++i];
         } else if (std::strcmp(argv[i], "--where") == 0 && i + 1 < argc) {
             where = std::atol(argv[++i]);
+        } else if (std::strcmp(argv[i], "--uploads") == 0) {
+            uploads = true;
+        } else if (std::strcmp(argv[i], "--atlas") == 0) {
+            return printAtlasCosts();
         } else if (std::sscanf(argv[i], "%d-%d", &first, &last) != 2) {
             first = last = std::atoi(argv[i]);
         }
@@ -341,6 +526,9 @@ int main(int argc, char** argv) {
     };
     if (where >= 0) {
         return printWhereByRoom(self, replays, device, first, last, where);
+    }
+    if (uploads) {
+        return printUploadsByRoom(self, replays, device, first, last);
     }
     std::printf("per frame in steady play, %s; each column: now, with every saving off, ratio\n", device.c_str());
     std::printf("%-7s | %-21s | %-21s | %-21s | %-21s | %-21s | %-21s\n", "", "draw calls", "quads",

@@ -15,8 +15,9 @@ constexpr int kStartSize = 512;   ///< the first texture is this square
 constexpr int kLargestSide = 2048; ///< what every GLES 2.0 GPU takes
 /// Labels that change mostly count: the digits' pairs are in from the start.
 constexpr const char* kDigits = "0123456789";
-/// Characters whose pairs are added ahead; past them, pairs are added when they are first shown.
-constexpr std::size_t kCharactersFilledAhead = 128;
+/// Characters whose pairs are added ahead (the digits and the first others shown: a count's signs
+/// and units); past them, the pairs a label shows are added when it first shows them.
+constexpr std::size_t kCharactersFilledAhead = 32;
 
 std::map<std::pair<std::string, long>, std::unique_ptr<GlyphAtlas>>& atlases() {
     static auto* all = new std::map<std::pair<std::string, long>, std::unique_ptr<GlyphAtlas>>();
