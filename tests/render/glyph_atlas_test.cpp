@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameTestSupport.h"
 #include "SceneTestSupport.h"
 #include "engine/base/FileUtils.h"
 #include "engine/render/GlyphAtlas.h"
@@ -16,26 +17,13 @@
 
 using namespace engine;
 using namespace rendertest;
+using frametest::differingPixels;
 
 namespace {
 
 constexpr const char* kFont = "fonts/Mplus1-subset.otf";
 /// At this size the test font's digits meet: some touch, some overlap.
 constexpr float kMeetingSize = 21;
-
-std::size_t differingPixels(const Image& a, const Image& b) {
-    if (a.rgba.size() != b.rgba.size()) {
-        return a.rgba.size() / 4;
-    }
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
-        count += a.rgba[i] == b.rgba[i] && a.rgba[i + 1] == b.rgba[i + 1] && a.rgba[i + 2] == b.rgba[i + 2] &&
-                         a.rgba[i + 3] == b.rgba[i + 3]
-                     ? 0
-                     : 1;
-    }
-    return count;
-}
 
 /// "MM:SS.ss" values in which every pair of digits stands at each place a clock gives it: every
 /// hundredths pair, every seconds and minutes pair up to 59.
