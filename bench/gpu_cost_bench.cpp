@@ -21,7 +21,6 @@
 
 #include <cxxabi.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

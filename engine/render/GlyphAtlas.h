@@ -22,8 +22,10 @@ namespace engine {
 /// transparent pixels round it; where the picture ends, its sampler repeats the edge texels, and
 /// the strip's half pixel there draws from the centre of the edge texel. So what a label may need
 /// is bounded: each glyph once, and each pair of glyphs that meet at their offset. Made with the
-/// printable ASCII glyphs in it and the meeting columns of every pair of digits; the pairs of
-/// every glyph a label shows with the digits and the other glyphs shown are added with it.
+/// printable ASCII glyphs in it and the meeting columns of every pair of digits; when a label shows
+/// a character for the first time, its pairs with every character shown before (the digits and up
+/// to 32 characters in all) are added with it, so that a count changing its digits needs nothing
+/// new.
 class GlyphAtlas {
 public:
     /// A rectangle of a label's picture (pixels, y down) and the rectangle of the atlas (pixels, y
