@@ -7,6 +7,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Numbers.h"
+#include "engine/base/Numbers.h"
 #include "kit/CommonFunction.h"
 
 namespace game {
@@ -46,7 +47,7 @@ void CommonFunction::randomizedArray(engine::Array* array) {
 
 float CommonFunction::getAngle(engine::Point from, engine::Point to) {
     engine::Point d = to - from;
-    float angle = -std::atan(d.y / d.x) * 57.29578f;
+    float angle = -engine::atanFloat(d.y / d.x) * 57.29578f;
     if (d.x < 0) {
         angle += 180.0f;
     }

@@ -179,7 +179,7 @@ void StageLayer::playerMove() {
     const engine::Point from = agent->getPosition();
     const float toDoor = from.distance(door) / walkSpeed();
     const float out = door.distance(exit) / walkSpeed();
-    const float heading = std::atan2(door.x - from.x, door.y - from.y) * kRadiansToDegrees;
+    const float heading = engine::atan2Float(door.x - from.x, door.y - from.y) * kRadiansToDegrees;
     agent->runAction(engine::Sequence::create({
         engine::RotateTo::create(0.1f, heading),
         engine::CallFunc::create([this] { openDoor(); }),

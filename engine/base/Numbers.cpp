@@ -19,4 +19,12 @@ int truncateToInt32(double value) {
     return static_cast<int>(value);
 }
 
+float atan2Float(float y, float x) {
+    return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+
+float atanFloat(float x) {
+    return static_cast<float>(std::atan(static_cast<double>(x)));
+}
+
 } // namespace engine

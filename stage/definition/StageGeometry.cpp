@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/base/Numbers.h"
+
 namespace stagedef {
 
 namespace {
@@ -63,11 +65,11 @@ BoxEdges boxEdgesAt(const engine::Rect& block, engine::Point point) {
 }
 
 float bearingOf(engine::Point from, engine::Point to) {
-    return std::atan2(from.x - to.x, from.y - to.y) * kRadiansToDegrees + 180;
+    return engine::atan2Float(from.x - to.x, from.y - to.y) * kRadiansToDegrees + 180;
 }
 
 int facingToward(engine::Point from, engine::Point to) {
-    return static_cast<int>(std::atan2(from.x - to.x, from.y - to.y) * kRadiansToDegrees + 360 + 180) % 360;
+    return static_cast<int>(engine::atan2Float(from.x - to.x, from.y - to.y) * kRadiansToDegrees + 360 + 180) % 360;
 }
 
 bool guardSees(engine::Point guard, float rotation, engine::Point agent, float adjust) {

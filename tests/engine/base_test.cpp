@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/Numbers.h"
 #include "engine/base/String.h"
 
 using namespace engine;
@@ -116,4 +120,31 @@ TEST(StringTest, ReadsLeavesAsDecimalNumbers) {
     EXPECT_FALSE(String("false").boolValue());
     EXPECT_EQ(String::createWithFormat("%02d:%02d", 3, 7)->getString(), "03:07");
     AutoreleasePool::instance().drain();
+}
+
+// Headings and facings are hashed by their bits in replays, so the angle functions must give the
+// same bits on every target: these hashes were taken on x86-64, and the ARM builds run them too
+// (the C library's float atan2 and atan fail this on arm64).
+TEST(NumbersTest, AnglesHaveTheSameBitsOnEveryTarget) {
+    std::uint64_t state = 88172645463325252u, atan2Hash = 0, atanHash = 0;
+    auto bits = [](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        // Differences of positions in points, whole and fractional, as the rooms have them.
+        const float x = static_cast<float>(static_cast<std::int32_t>(state & 0xfffff)) / 256.0f - 2048;
+        const float y = static_cast<float>(static_cast<std::int32_t>((state >> 20) & 0xfffff)) / 256.0f - 2048;
+        atan2Hash = atan2Hash * 1000003 ^ bits(atan2Float(y, x));
+        atanHash = atanHash * 1000003 ^ bits(atanFloat(y / x));
+    }
+    EXPECT_EQ(atan2Hash, 16800245061588496595u);
+    EXPECT_EQ(atanHash, 5993652736178943758u);
+    EXPECT_FLOAT_EQ(atan2Float(1, 0), 1.5707964f);
+    EXPECT_EQ(atan2Float(0, -1), 3.1415927f);
+    EXPECT_EQ(atanFloat(1), 0.78539819f);
 }
