@@ -103,6 +103,7 @@ TEST_P(RoomSandboxTest, RoomOneIsWalkedThroughItsDoorAndRoomTwoScrollsIn) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("room 1 stands on the tower"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("room 2 stands on the tower"), std::string::npos) << run.output;
+    PIM_SKIP_UNLESS_GL_DRAWS_TEXTURES();
     for (const auto& [frame, name] : shots) {
         EXPECT_TRUE(matchesReference(path(name + ".png"), "room-" + name + "-" + GetParam()));
     }
@@ -114,6 +115,7 @@ TEST_P(RoomSandboxTest, ACameraSweepsItsDiscOverRoomThree) {
     const Finished run = pim(3, tap() + "20 tilt 0 0.2\n21 tilt 0 0\n90 shot " + path("camera.png") + "\n", 91);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("room 3 stands on the tower"), std::string::npos) << run.output;
+    PIM_SKIP_UNLESS_GL_DRAWS_TEXTURES();
     EXPECT_TRUE(matchesReference(path("camera.png"), std::string("room-camera-") + GetParam()));
 }
 
@@ -182,6 +184,7 @@ TEST_P(RoomPicturesTest, StartDoorAndCaptureLookAsTheyShould) {
                                path("capture.png") + "\n",
                            captureFrame + 1);
     ASSERT_EQ(caught.status, 0) << caught.output;
+    PIM_SKIP_UNLESS_GL_DRAWS_TEXTURES();
     for (const char* picture : {"start", "door", "capture"}) {
         EXPECT_TRUE(matchesReference(path(std::string(picture) + ".png"), name + picture + "-" + device));
     }

@@ -2,15 +2,62 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "ScratchDirectory.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
 #include "engine/director/Director.h"
 #include "engine/director/EngineReset.h"
+#include "engine/render/GLStateCache.h"
+#include "engine/render/Texture2D.h"
 
 namespace rendertest {
 
+bool glDrawsTextures() {
+    static const bool draws = [] {
+        auto view = engine::HeadlessGLView::create(2, 2);
+        if (view == nullptr) {
+            return true; // no GL at all: the tests that draw say so themselves
+        }
+        // Opaque red, green, blue and white texels, top row first.
+        engine::Image texels = engine::Image::blank(2, 2);
+        texels.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+        texels.premultipliedAlpha = true;
+        engine::Image drawn;
+        {
+            engine::GLRenderer renderer;
+            engine::Texture2D* texture =
+                engine::Texture2D::createWithSource([texels] { return std::optional(texels); }, "texture probe");
+            engine::FrameSetup setup;
+            setup.windowPoints = {2, 2};
+            engine::Quad quad;
+            quad.bl = {0, 0, 255, 255, 255, 255, 0, 1};
+            quad.br = {2, 0, 255, 255, 255, 255, 1, 1};
+            quad.tl = {0, 2, 255, 255, 255, 255, 0, 0};
+            quad.tr = {2, 2, 255, 255, 255, 255, 1, 0};
+            renderer.beginFrame(setup);
+            renderer.drawQuads(texture, engine::BlendMode::PremultipliedAlpha, &quad, 1);
+            renderer.endFrame();
+            view->swapBuffers();
+            drawn = view->readPixels();
+            engine::AutoreleasePool::instance().drain(); // the texture, while its context is there
+        }
+        view.reset();
+        engine::GLStateCache::instance().invalidate(); // the next context starts from nothing known
+        for (int texel = 0; texel < 4; ++texel) {
+            const Pixel want = pixelAt(texels, texel % 2, texel / 2);
+            if (drawn.width != 2 || drawn.height != 2 || !near(pixelAt(drawn, texel % 2, texel / 2), want)) {
+                return false;
+            }
+        }
+        return true;
+    }();
+    return draws;
+}
+
 void GLFixture::SetUp() {
+    glDrawsTextures(); // asked before the fixture makes its context: the probe leaves its own current
     engine::FileUtils::instance().setResourceRoot(PIM_RENDER_FIXTURES);
     engine::FileUtils::instance().setResourceDirectory("");
     initView(64, 64);

@@ -41,6 +41,18 @@ Pixel pixelAt(const engine::Image& image, int x, int y);
 /// Whether two pixels' colour channels differ by at most `tolerance`.
 bool near(Pixel a, Pixel b, int tolerance = 2);
 
+/// Whether this machine's GL draws a textured quad as it should: a 2×2 texture drawn 1:1, its four
+/// texels read back. Asked once per process, in a context of its own that it leaves current: a test
+/// with contexts of its own asks first (GLFixture does in its SetUp). Not so with Mesa's llvmpipe
+/// under qemu-arm, whose texture sampling on 32-bit ARM gives transparent or shifted texels.
+bool glDrawsTextures();
+
+/// Skips a test that compares pictures with textures in them where glDrawsTextures() is false.
+#define PIM_SKIP_UNLESS_GL_DRAWS_TEXTURES()                                                                    \
+    if (!rendertest::glDrawsTextures())                                                                        \
+    GTEST_SKIP() << "this machine's GL does not draw textures right (llvmpipe under qemu-arm): no picture to " \
+                    "compare"
+
 /// Compares the colour of `image` with tests/render/references/<name>.png: passes when no channel is
 /// off by more than 2 in at least 99.8 % of the pixels and none by more than 48. With
 /// PIM_UPDATE_REFERENCES=1 it writes the reference instead.

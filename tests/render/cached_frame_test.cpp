@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "FrameTestSupport.h"
+#include "RenderTestSupport.h"
 #include "engine/platform/jni/HostGLView.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/GLRestorable.h"
@@ -24,6 +25,7 @@ protected:
         if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
             eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         }
+        rendertest::glDrawsTextures(); // before this test's context, which the probe's would replace
         view = HostGLView::create(160, 120);
         ASSERT_TRUE(view && view->isHeadless());
         renderer = std::make_unique<GLRenderer>();
@@ -67,6 +69,7 @@ protected:
 };
 
 TEST_F(CachedFrameTest, FramesThatChangeLittleComeFromTheViewsTargetWithTheSamePixels) {
+    PIM_SKIP_UNLESS_GL_DRAWS_TEXTURES();
     Image straight = frame(10);
     EXPECT_FALSE(view->drawsIntoCache()); // nothing before it: drawn straight
     EXPECT_EQ(differingPixels(frame(10), straight), 0u);
@@ -96,6 +99,7 @@ TEST_F(CachedFrameTest, FramesThatChangeLittleComeFromTheViewsTargetWithTheSameP
 }
 
 TEST_F(CachedFrameTest, ALostContextIsDrawnWholeAndStraightAgain) {
+    PIM_SKIP_UNLESS_GL_DRAWS_TEXTURES();
     Image straight = frame(10);
     frame(10);
     frame(10);

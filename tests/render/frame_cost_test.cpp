@@ -138,6 +138,7 @@ TEST_F(FrameCostTest, OpaqueQuadsDrawUnblendedAndHideWhatLiesWhollyUnderThem) {
 }
 
 TEST_F(FrameCostTest, LargeQuadsDrawOnlyWhereTheyShowAndOpaquePartsUnblendedToTheSamePicture) {
+    PIM_SKIP_UNLESS_GL_DRAWS_TEXTURES();
     // A backdrop under a floor tile, a translucent square and boxes with a translucent corner
     // (one flipped, one from a frame stored turned), all scaled off the pixel grid, on a texture
     // whose every texel differs so that any other sample would show.
@@ -309,6 +310,7 @@ TEST_F(FrameCostTest, ASpriteOfAnOpaqueFrameDrawsTheSameWithAndWithoutItsSavings
 }
 
 TEST_F(FrameCostTest, AClockLabelDrawsFromTheGlyphAtlasWithoutUploadsAndLooksTheSame) {
+    PIM_SKIP_UNLESS_GL_DRAWS_TEXTURES();
     const struct {
         float scale;
         Point at; // half pixels and odd widths put the picture off the pixel grid

@@ -57,6 +57,7 @@ TEST_F(RendererTest, ColouredQuadsLandInPointsScaledByTheContentScale) {
 }
 
 TEST_F(RendererTest, TexturedQuadShowsThePngPremultipliedAndTinted) {
+    PIM_SKIP_UNLESS_GL_DRAWS_TEXTURES();
     Texture2D* texture = TextureCache::instance().addImage("quadrants.png");
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->getPixelsWide(), 8);

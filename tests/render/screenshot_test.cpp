@@ -74,6 +74,7 @@ class ScreenshotTest : public SceneFixture {};
 } // namespace
 
 TEST_F(ScreenshotTest, SpritesWithTransformFlipTintAndOpacity) {
+    PIM_SKIP_UNLESS_GL_DRAWS_TEXTURES();
     for (float scale : {1.0f, 2.0f}) {
         SCOPED_TRACE(scale);
         initScene(160, 160, scale);
@@ -84,6 +85,7 @@ TEST_F(ScreenshotTest, SpritesWithTransformFlipTintAndOpacity) {
 }
 
 TEST_F(ScreenshotTest, LabelsAlignInTheirBoxesAndShowKanji) {
+    PIM_SKIP_UNLESS_GL_DRAWS_TEXTURES();
     Scene* scene = runScene();
     scene->addChild(LayerColor::create({20, 60, 40, 255}));
     Label* time = Label::create("12.35秒", font, 22);
@@ -118,6 +120,7 @@ TEST_F(ScreenshotTest, LabelsAlignInTheirBoxesAndShowKanji) {
 }
 
 TEST_F(ScreenshotTest, ColourLayersAndTheirChildren) {
+    PIM_SKIP_UNLESS_GL_DRAWS_TEXTURES();
     SpriteFrameCache::instance().addSpriteFramesWithFile("packer/packed.plist");
     Scene* scene = runScene();
     scene->addChild(LayerColor::create({200, 200, 200, 255}));
@@ -142,6 +145,7 @@ TEST_F(ScreenshotTest, ColourLayersAndTheirChildren) {
 }
 
 TEST_F(ScreenshotTest, MenuInNormalAndPressedState) {
+    PIM_SKIP_UNLESS_GL_DRAWS_TEXTURES();
     SpriteFrameCache::instance().addSpriteFramesWithFile("packer/packed.plist");
     Scene* scene = runScene();
     scene->addChild(LayerColor::create({30, 30, 30, 255}));
@@ -177,6 +181,7 @@ TEST_F(ScreenshotTest, MenuInNormalAndPressedState) {
 }
 
 TEST_F(ScreenshotTest, ParticleSystemsAfterAFixedNumberOfFrames) {
+    PIM_SKIP_UNLESS_GL_DRAWS_TEXTURES();
     Random::shared().setSeed(42);
     Scene* scene = runScene();
     scene->addChild(LayerColor::create({10, 10, 30, 255}));
@@ -191,6 +196,7 @@ TEST_F(ScreenshotTest, ParticleSystemsAfterAFixedNumberOfFrames) {
 }
 
 TEST_F(ScreenshotTest, NextFrameAfterTheContextIsRecreatedIsTheSame) {
+    PIM_SKIP_UNLESS_GL_DRAWS_TEXTURES();
     SpriteFrameCache::instance().addSpriteFramesWithFile("packer/packed.plist");
     Scene* scene = runScene();
     addSprites(scene);

@@ -69,6 +69,7 @@ protected:
 } // namespace
 
 TEST_F(SpriteSheetTest, PackerSheetGivesTheFramesOfTheSourceImages) {
+    PIM_SKIP_UNLESS_GL_DRAWS_TEXTURES();
     SpriteFrameCache::instance().addSpriteFramesWithFile("packer/packed.plist");
     struct Expected {
         const char* name;
@@ -97,6 +98,7 @@ TEST_F(SpriteSheetTest, PackerSheetGivesTheFramesOfTheSourceImages) {
 }
 
 TEST_F(SpriteSheetTest, EveryFormatReadsTheSameFrames) {
+    PIM_SKIP_UNLESS_GL_DRAWS_TEXTURES();
     struct Case {
         const char* plist;
         std::vector<const char*> names;

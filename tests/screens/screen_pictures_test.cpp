@@ -59,6 +59,7 @@ class ScreenPictures : public rendertest::SceneFixture, public ::testing::WithPa
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
+        PIM_SKIP_UNLESS_GL_DRAWS_TEXTURES();
         engine::UserDefault::instance().open((scratch_ / "store").string());
         setDesktopHostBridge(&host_);
         const Device& device = GetParam();
