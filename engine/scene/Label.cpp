@@ -1,8 +1,5 @@
 #include "engine/scene/Label.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
